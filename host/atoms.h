@@ -17,6 +17,9 @@ void DeleteAtom(KOVStringAtom atom);
 const char* AtomText(KOVStringAtom atom);
 // Whether the handle is a live atom (a stale or foreign pointer answers false).
 bool IsLiveAtom(KOVStringAtom atom);
+// An atom the host keeps for the whole process (the core errors' texts): one
+// reference for the caller, and the atom is left out of the books.
+KOVStringAtom PinnedAtom(const char* text);
 
 }  // namespace kovhost
 

@@ -12,11 +12,11 @@
 namespace kovhost {
 
 struct Books {
-    int64_t containers = 0;     // containers of every kind, values and streams included
-    int64_t atoms = 0;          // atoms handed out by NewAtom and not yet deleted
-    int64_t errors = 0;         // error objects, core errors excluded
+    int64_t containers = 0;  // containers of every kind, values and streams included
+    int64_t atoms = 0;       // live atoms, the host's process-long ones excepted
+    int64_t errors = 0;      // error objects, core errors excluded
     int64_t sharedBuffers = 0;
-    int64_t memoryBlocks = 0;   // blocks from the memory interface's Alloc
+    int64_t memoryBlocks = 0;  // blocks from the memory interface's Alloc
     bool AllZero() const {
         return containers == 0 && atoms == 0 && errors == 0 && sharedBuffers == 0 &&
                memoryBlocks == 0;
@@ -26,17 +26,17 @@ struct Books {
 Books GetBooks();
 
 enum class Fault {
-    Alloc,              // memory Alloc and Realloc answer none
-    NewStringAtom,      // NewStringAtom answers none
-    NewBuffer,          // NewBuffer answers none
-    NewContainer,       // NewFullContainer / NewContainer answer an out-of-memory error
-    NewValue,           // every value, iterator or validator constructor answers none
-    NewStream,          // stream factory procedures answer an out-of-memory error
-    StreamRead,         // Read answers an error
-    StreamWrite,        // Write answers an error
-    StreamSeek,         // Seek answers an error
-    StreamMark,         // Mark answers an error
-    RegisterProc,       // KOVRegisterProcAddress refuses
+    Alloc,          // memory Alloc and Realloc answer none
+    NewStringAtom,  // NewStringAtom answers none
+    NewBuffer,      // NewBuffer answers none
+    NewContainer,   // NewFullContainer / NewContainer answer an out-of-memory error
+    NewValue,       // every value, iterator or validator constructor answers none
+    NewStream,      // stream factory procedures answer an out-of-memory error
+    StreamRead,     // Read answers an error
+    StreamWrite,    // Write answers an error
+    StreamSeek,     // Seek answers an error
+    StreamMark,     // Mark answers an error
+    RegisterProc,   // KOVRegisterProcAddress refuses
     Count_
 };
 

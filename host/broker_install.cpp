@@ -1,0 +1,15 @@
+#include "broker_install.h"
+#include "registry.h"
+
+namespace kovhost {
+
+void InstallBrokerTables() {
+    InstallCoreProcs();
+    InstallContainerProcs();
+    InstallErrorProcs();
+    InstallStringProcs();
+    InstallMemoryProcs();
+    InstallSharedBufferProcs();
+}
+
+}  // namespace kovhost
