@@ -60,7 +60,10 @@ public:
     static CKOVError Adopt(KOVError error) noexcept;
 
     CKOVError(const CKOVError& other) noexcept;
+    CKOVError(CKOVError&& other) noexcept;
     CKOVError& operator=(const CKOVError& other) noexcept;
+    // Takes over the other's reference; drops the one held before.
+    CKOVError& operator=(CKOVError&& other) noexcept;
     ~CKOVError() override;
 
     // The text of the error's message atom, valid while the error lives;

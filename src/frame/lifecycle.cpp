@@ -1,0 +1,64 @@
+#include "frame/lifecycle.h"
+
+#include <climits>
+
+#include "frame/kov_broker.h"
+#include "frame/registration.h"
+#include "kov/pdfsettings.h"
+
+namespace {
+// Plain integer: the host calls the component from one thread at a time.
+int32_t gStartupCount = 0;
+}  // namespace
+
+extern "C" int32_t PDFSettingsGetVersion(void) {
+    return PDFSETTINGS_VERSION;
+}
+
+extern "C" int32_t PDFSettingsInitialize(KOVBootstrapProc bootstrap) {
+    const int32_t previous = gStartupCount;
+    if (previous == INT32_MAX) return 1;
+    gStartupCount = previous + 1;
+    if (previous != 0) return 1;
+    // A failed start leaves the counter raised: the host still owes the
+    // matching PDFSettingsTerminate, which undoes whatever was bound.
+    try {
+        if (!KOV_T_NMT::StartUp(bootstrap)) return 0;
+        if (!KOV_T_NMT::RegisterComponentInterfaces(KOV_T_NMT::ActiveRegistrationPlan())) {
+            return 0;
+        }
+        return 1;
+    } catch (...) {
+        return 0;
+    }
+}
+
+extern "C" void PDFSettingsTerminate(void) {
+    // More terminations than initialisations: nothing is running to stop.
+    if (gStartupCount <= 0) {
+        gStartupCount = 0;
+        return;
+    }
+    if (--gStartupCount != 0) return;
+    try {
+        KOV_T_NMT::UnregisterComponentInterfaces();
+    } catch (...) {
+    }
+    try {
+        KOV_T_NMT::ShutDown();
+    } catch (...) {
+    }
+}
+
+namespace KOV_T_NMT {
+
+int32_t ProcessNotification(uint32_t reason) {
+    if (reason == kProcessDetach) DetachCleanUp();
+    return 1;
+}
+
+int32_t StartupCount() {
+    return gStartupCount;
+}
+
+}  // namespace KOV_T_NMT
