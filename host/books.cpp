@@ -9,6 +9,7 @@ namespace {
 struct FaultState {
     // Calls still to go before the armed call; 0 when the kind is disarmed.
     std::array<int64_t, static_cast<std::size_t>(Fault::Count_)> countdown{};
+    StreamFaultAnswer streamAnswer = StreamFaultAnswer::IoFailure;
 };
 
 Books& LiveBooks() {
@@ -38,6 +39,15 @@ void FailNth(Fault kind, int64_t n) {
 
 void ClearFaults() {
     Faults().countdown.fill(0);
+    Faults().streamAnswer = StreamFaultAnswer::IoFailure;
+}
+
+void SetStreamFaultAnswer(StreamFaultAnswer answer) {
+    Faults().streamAnswer = answer;
+}
+
+StreamFaultAnswer GetStreamFaultAnswer() {
+    return Faults().streamAnswer;
 }
 
 bool ShouldFail(Fault kind) {

@@ -42,7 +42,12 @@ enum class Fault {
 
 // Makes the nth call of that kind from now (1 = the next one) fail; 0 disarms.
 void FailNth(Fault kind, int64_t n);
-// Disarms every fault and forgets the call counts.
+// What an injected StreamRead/Write/Seek/Mark fault answers: a plain I/O
+// failure (the default) or out of memory ("ZUL" number 1).
+enum class StreamFaultAnswer { IoFailure, OutOfMemory };
+void SetStreamFaultAnswer(StreamFaultAnswer answer);
+StreamFaultAnswer GetStreamFaultAnswer();
+// Disarms every fault, forgets the call counts and restores the I/O answer.
 void ClearFaults();
 // Called by the host's procedures: true when this call is to fail.
 bool ShouldFail(Fault kind);

@@ -10,6 +10,7 @@ void InstallBrokerTables() {
     InstallStringProcs();
     InstallMemoryProcs();
     InstallSharedBufferProcs();
+    InstallStreamProcs();
 }
 
 }  // namespace kovhost
