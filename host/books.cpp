@@ -9,6 +9,7 @@ namespace {
 struct FaultState {
     // Calls still to go before the armed call; 0 when the kind is disarmed.
     std::array<int64_t, static_cast<std::size_t>(Fault::Count_)> countdown{};
+    std::array<int64_t, static_cast<std::size_t>(Fault::Count_)> fired{};
     StreamFaultAnswer streamAnswer = StreamFaultAnswer::IoFailure;
 };
 
@@ -39,6 +40,7 @@ void FailNth(Fault kind, int64_t n) {
 
 void ClearFaults() {
     Faults().countdown.fill(0);
+    Faults().fired.fill(0);
     Faults().streamAnswer = StreamFaultAnswer::IoFailure;
 }
 
@@ -52,10 +54,21 @@ StreamFaultAnswer GetStreamFaultAnswer() {
 
 bool ShouldFail(Fault kind) {
     if (kind >= Fault::Count_) return false;
-    int64_t& left = Faults().countdown[static_cast<std::size_t>(kind)];
+    const auto index = static_cast<std::size_t>(kind);
+    int64_t& left = Faults().countdown[index];
     if (left == 0) return false;
     // One call fails, then the kind is disarmed again.
-    return --left == 0;
+    if (--left != 0) return false;
+    ++Faults().fired[index];
+    return true;
+}
+
+bool FaultArmed(Fault kind) {
+    return kind < Fault::Count_ && Faults().countdown[static_cast<std::size_t>(kind)] != 0;
+}
+
+int64_t FaultsFired(Fault kind) {
+    return kind < Fault::Count_ ? Faults().fired[static_cast<std::size_t>(kind)] : 0;
 }
 
 }  // namespace kovhost

@@ -51,6 +51,11 @@ StreamFaultAnswer GetStreamFaultAnswer();
 void ClearFaults();
 // Called by the host's procedures: true when this call is to fail.
 bool ShouldFail(Fault kind);
+// Whether a fault of that kind is armed and has not fired yet: an operation
+// that succeeds while its fault is still armed never reached the failing call.
+bool FaultArmed(Fault kind);
+// How many calls of that kind were made to fail since ClearFaults.
+int64_t FaultsFired(Fault kind);
 
 // Bookkeeping hooks for the host's own parts.
 void CountLive(int64_t Books::*field, int delta);

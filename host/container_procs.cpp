@@ -211,25 +211,62 @@ int32_t GetOffsetToPrimaryInstance() {
     return Container::OffsetToPrimaryInstance();
 }
 
+KOVError GuardedNewFullContainer(KOVContainer* out, void* instanceData, KOVStringAtom instanceName,
+                                 KOVDestroyProc destroy, KOVStringAtom interfaceName, int32_t r0,
+                                 int32_t r1, int32_t r2) {
+    return Guarded([&] {
+        return NewFullContainer(out, instanceData, instanceName, destroy, interfaceName, r0, r1,
+                                r2);
+    });
+}
+
+KOVError GuardedCloneContainer(KOVContainer* out, KOVContainer source) {
+    return Guarded([&] { return CloneContainer(out, source); });
+}
+
+KOVError GuardedRegisterInterface(KOVContainer handle, KOVStringAtom interfaceName) {
+    return Guarded([&] { return RegisterInterface(handle, interfaceName); });
+}
+
+KOVError GuardedRegisterInstance(KOVContainer handle, KOVStringAtom instanceName,
+                                 void* instanceData) {
+    return Guarded([&] { return RegisterInstance(handle, instanceName, instanceData); });
+}
+
+KOVError GuardedNGetInstance(void** out, KOVContainer handle, KOVStringAtom instanceName) {
+    return Guarded([&] { return NGetInstance(out, handle, instanceName); });
+}
+
+KOVError GuardedGetMethod(KOVProc* out, KOVContainer handle, KOVStringAtom methodName,
+                          KOVStringAtom procTypeName, int32_t optional) {
+    return Guarded([&] { return GetMethod(out, handle, methodName, procTypeName, optional); });
+}
+
+KOVError GuardedGetParentMethod(KOVProc* out, KOVContainer handle, KOVStringAtom methodName,
+                                KOVStringAtom procTypeName, int32_t optional) {
+    return Guarded(
+        [&] { return GetParentMethod(out, handle, methodName, procTypeName, optional); });
+}
+
 }  // namespace
 
 void InstallContainerProcs() {
     const char* i = KOV_CONTAINER_INTERFACE;
-    RegisterTyped(i, "NewFullContainer", KOV_NEW_FULL_CONTAINER_PROC, &NewFullContainer);
+    RegisterTyped(i, "NewFullContainer", KOV_NEW_FULL_CONTAINER_PROC, &GuardedNewFullContainer);
     RegisterTyped(i, "NewContainer", KOV_NEW_CONTAINER_PROC, &NewContainer);
-    RegisterTyped(i, "CloneContainer", KOV_CLONE_CONTAINER_PROC, &CloneContainer);
+    RegisterTyped(i, "CloneContainer", KOV_CLONE_CONTAINER_PROC, &GuardedCloneContainer);
     RegisterTyped(i, "AddRef", KOV_ADD_REF_CONTAINER_PROC, &AddRef);
     RegisterTyped(i, "Release", KOV_RELEASE_CONTAINER_PROC, &Release);
     RegisterTyped(i, "DecrementWithoutDelete", KOV_DECREMENT_WITHOUT_DELETE_PROC,
                   &DecrementWithoutDelete);
     RegisterTyped(i, "DeleteUnownedContainer", KOV_DELETE_UNOWNED_CONTAINER_PROC,
                   &DeleteUnownedContainer);
-    RegisterTyped(i, "RegisterInterface", KOV_REGISTER_INTERFACE_PROC, &RegisterInterface);
-    RegisterTyped(i, "RegisterInstance", KOV_REGISTER_INSTANCE_PROC, &RegisterInstance);
-    RegisterTyped(i, "GetMethod", KOV_GET_METHOD_PROC, &GetMethod);
-    RegisterTyped(i, "GetParentMethod", KOV_GET_PARENT_METHOD_PROC, &GetParentMethod);
+    RegisterTyped(i, "RegisterInterface", KOV_REGISTER_INTERFACE_PROC, &GuardedRegisterInterface);
+    RegisterTyped(i, "RegisterInstance", KOV_REGISTER_INSTANCE_PROC, &GuardedRegisterInstance);
+    RegisterTyped(i, "GetMethod", KOV_GET_METHOD_PROC, &GuardedGetMethod);
+    RegisterTyped(i, "GetParentMethod", KOV_GET_PARENT_METHOD_PROC, &GuardedGetParentMethod);
     RegisterTyped(i, "GetInstance", KOV_GET_INSTANCE_PROC, &GetInstance);
-    RegisterTyped(i, "NGetInstance", KOV_N_GET_INSTANCE_PROC, &NGetInstance);
+    RegisterTyped(i, "NGetInstance", KOV_N_GET_INSTANCE_PROC, &GuardedNGetInstance);
     RegisterTyped(i, "GetSignature", KOV_GET_SIGNATURE_PROC, &GetSignature);
     RegisterTyped(i, "DebugGetRefCountAddr", KOV_GET_REF_COUNT_ADDR_PROC, &GetRefCountAddr);
     RegisterTyped(i, "GetOffsetToPrimaryInstance", KOV_GET_OFFSET_TO_PRIMARY_INST_PROC,

@@ -4,6 +4,7 @@
 #define KOVHOST_ERRORS_H
 
 #include <cstdint>
+#include <new>
 
 #include "kov/kov_types.h"
 
@@ -34,6 +35,19 @@ int32_t ErrorNumber(KOVError error);
 void* ErrorInfo(KOVError error);
 // Core errors 0 and 1 live for the whole process; none for other numbers.
 KOVError CoreError(int32_t number);
+
+// Runs a host procedure's body so that nothing thrown crosses into the
+// component: running out of memory answers the out-of-memory error.
+template <typename Body>
+KOVError Guarded(Body body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemoryError();
+    } catch (...) {
+        return NewHostError("host failure", kHostComponent, 0);
+    }
+}
 
 }  // namespace kovhost
 

@@ -1,6 +1,5 @@
 // The stream methods, registered under every stream signature, and
 // "KOVStreamFactoryInterface".
-#include <new>
 #include <string>
 
 #include "books.h"
@@ -23,18 +22,6 @@ KOVError MissingArgument(const char* what) {
 KOVError InjectedFailure(const char* operation) {
     if (GetStreamFaultAnswer() == StreamFaultAnswer::OutOfMemory) return OutOfMemoryError();
     return HostError(kIoFailureNumber, (std::string(operation) + " failed").c_str());
-}
-
-// Runs a stream operation; nothing thrown crosses into the caller.
-template <typename Operation>
-KOVError Guarded(Operation operation) {
-    try {
-        return operation();
-    } catch (const std::bad_alloc&) {
-        return OutOfMemoryError();
-    } catch (...) {
-        return HostError(kIoFailureNumber, "stream operation failed");
-    }
 }
 
 KOVError Read(KOVContainer handle, uint32_t* outCount, void* dest, uint32_t size) {
