@@ -20,7 +20,7 @@ public:
     KOVError Read(uint32_t* outCount, void* dest, uint32_t size) override {
         const int64_t length = Length();
         uint32_t count = 0;
-        if (position_ < length) {
+        if (position_ < length && size != 0) {
             const int64_t left = length - position_;
             count = left < size ? static_cast<uint32_t>(left) : size;
             std::memcpy(dest, SharedBufferBytes(buffer_) + position_, count);

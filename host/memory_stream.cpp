@@ -22,7 +22,7 @@ public:
     KOVError Read(uint32_t* outCount, void* dest, uint32_t size) override {
         const int64_t length = static_cast<int64_t>(content_->size());
         uint32_t count = 0;
-        if (position_ < length) {
+        if (position_ < length && size != 0) {
             const int64_t left = length - position_;
             count = left < size ? static_cast<uint32_t>(left) : size;
             std::memcpy(dest, content_->data() + position_, count);
