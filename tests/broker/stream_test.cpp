@@ -64,6 +64,12 @@ struct TextClient {
         *position = static_cast<int64_t>(static_cast<TextClient*>(self)->position);
         return nullptr;
     }
+    static KOVError Rewind(void* self) {
+        static_cast<TextClient*>(self)->position = 0;
+        ++static_cast<TextClient*>(self)->rewinds;
+        return nullptr;
+    }
+    int rewinds = 0;
 };
 
 class StreamTest : public BrokerTest {
@@ -278,6 +284,16 @@ TEST_F(StreamTest, FileStreamRoundTripsThroughTheFileSystem) {
     EXPECT_EQ(ReadAll(r, 4), "vekparams");
     EXPECT_EQ(Take(r.m.rewind(r.stream)), "none");
     EXPECT_EQ(ReadAll(r), "setTARvekparams");
+    // A second stream opens the file again and sees what was written.
+    EXPECT_EQ(Take(r.m.seek(r.stream, 3, KOV_SEEK_START)), "none");
+    Write(r, "tar");
+    KOVContainer second = nullptr;
+    Held again = Hold(r.m.createRewindable(r.stream, &second), &second);
+    EXPECT_EQ(MarkOf(again), 6);
+    EXPECT_EQ(Take(again.m.rewind(again.stream)), "none");
+    EXPECT_EQ(ReadAll(again), "settarvekparams");
+    EXPECT_EQ(MarkOf(r), 6) << "the first keeps its own position";
+    containers.release(again.stream);
     containers.release(r.stream);
     std::remove(path.c_str());
 
@@ -322,6 +338,17 @@ TEST_F(StreamTest, ClientStreamsReadFullChunksAndRefuseWhatTheyLack) {
     EXPECT_EQ(Take(p.m.rewind(p.stream)), "none") << "rewinds by seeking";
     EXPECT_EQ(ReadAll(p), "0123456789");
     containers.release(p.stream);
+
+    TextClient rewindable("abc", 2);
+    Held r = Hold(factory.clientRewindable(&out, &rewindable, &TextClient::Read, nullptr,
+                                           &TextClient::Rewind),
+                  &out);
+    EXPECT_EQ(ReadAll(r), "abc");
+    EXPECT_EQ(Take(r.m.rewind(r.stream)), "none");
+    EXPECT_EQ(rewindable.rewinds, 1) << "the client's own Rewind";
+    EXPECT_EQ(ReadAll(r, 2), "abc");
+    EXPECT_NE(Take(r.m.seek(r.stream, 0, KOV_SEEK_START)), "none") << "no seek procedure";
+    containers.release(r.stream);
 }
 
 TEST_F(StreamTest, MethodsRefuseWhatIsNoStream) {
