@@ -204,6 +204,8 @@ bool StartUp(KOVBootstrapProc bootstrap) {
     if (gBootstrap != nullptr) return true;
     if (bootstrap == nullptr) return false;
     gBootstrap = bootstrap;
+    // Whatever an earlier broker's counter said no longer applies.
+    gUnregisterCounter = nullptr;
 
     gRegisterProcAddress = FetchCore<KOVRegisterProcAddress>(KOV_REGISTER_PROC_ADDRESS);
     gReportError = FetchCore<KOVReportError>(KOV_REPORT_ERROR);
@@ -243,6 +245,8 @@ void ShutDown() {
     gCoreErrors[0].Get() = CKOVError();
     gCoreErrors[1].Get() = CKOVError();
     gBootstrap = nullptr;
+    // The counter belongs to the broker; a stopped client holds nothing of it.
+    gUnregisterCounter = nullptr;
 }
 
 void DetachCleanUp() {
