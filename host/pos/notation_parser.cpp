@@ -1,0 +1,284 @@
+#include <charconv>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "atoms.h"
+#include "pos/dict.h"
+#include "pos/notation.h"
+
+namespace kovhost::pos {
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool EndsWord(char c) {
+    return c == '\0' || IsBlank(c) || std::strchr("<>[]()", c) != nullptr;
+}
+
+struct Token {
+    enum Kind { kEnd, kOpenDict, kCloseDict, kOpenArray, kCloseArray, kWord, kText, kBad } kind;
+    size_t offset;
+    std::string_view text;  // a word, or a text without its parentheses
+};
+
+class Tokenizer {
+public:
+    explicit Tokenizer(const char* text) : text_(text) {}
+
+    Token Next() {
+        while (IsBlank(text_[at_])) ++at_;
+        size_t start = at_;
+        switch (text_[at_]) {
+            case '\0':
+                return {Token::kEnd, start, {}};
+            case '<':
+                return Single(Token::kOpenDict);
+            case '>':
+                return Single(Token::kCloseDict);
+            case '[':
+                return Single(Token::kOpenArray);
+            case ']':
+                return Single(Token::kCloseArray);
+            case ')':
+                return Single(Token::kBad);
+            case '(':
+                return ParenText();
+            default:
+                while (!EndsWord(text_[at_])) ++at_;
+                return {Token::kWord, start, std::string_view(text_ + start, at_ - start)};
+        }
+    }
+
+private:
+    Token Single(Token::Kind kind) {
+        ++at_;
+        return {kind, at_ - 1, std::string_view(text_ + at_ - 1, 1)};
+    }
+
+    Token ParenText() {
+        size_t start = at_++;
+        int open = 1;
+        for (; text_[at_] != '\0'; ++at_) {
+            if (text_[at_] == '(') ++open;
+            if (text_[at_] == ')' && --open == 0) {
+                ++at_;
+                return {Token::kText, start, std::string_view(text_ + start + 1, at_ - start - 2)};
+            }
+        }
+        // Unterminated: the text token is reported from its opening.
+        return {Token::kBad, start, std::string_view(text_ + start, 1)};
+    }
+
+    const char* text_;
+    size_t at_ = 0;
+};
+
+// Digits with at most one point, an optional sign, and at least one digit.
+bool IsDecimalNumber(std::string_view word) {
+    size_t i = 0;
+    if (i < word.size() && (word[i] == '-' || word[i] == '+')) ++i;
+    bool digit = false;
+    bool point = false;
+    for (; i < word.size(); ++i) {
+        if (word[i] >= '0' && word[i] <= '9') {
+            digit = true;
+        } else if (word[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digit;
+}
+
+std::string Quote(std::string_view text) {
+    constexpr size_t kShown = 32;
+    if (text.size() <= kShown) return "'" + std::string(text) + "'";
+    return "'" + std::string(text.substr(0, kShown)) + "...'";
+}
+
+std::string At(size_t offset) {
+    return " at offset " + std::to_string(offset);
+}
+
+class Parser {
+public:
+    Parser(const char* text, std::string& error) : tokens_(text), error_(error) {}
+
+    Value* Run() {
+        for (;;) {
+            Token token = tokens_.Next();
+            if (token.kind == Token::kEnd) return Finish(token);
+            if (root_.Get() != nullptr)
+                return Fail("unexpected " + Quote(token.text) + " after the value" +
+                            At(token.offset));
+            if (token.kind != Token::kBad && !frames_.empty() &&
+                frames_.back().dict.Get() != nullptr && !frames_.back().haveKey) {
+                if (!TakeKey(token)) return nullptr;
+                continue;
+            }
+            if (!Step(token)) return nullptr;
+        }
+    }
+
+private:
+    // A dictionary or array under construction, the innermost last.
+    struct Frame {
+        Held<Dict> dict;
+        Held<Array> array;
+        size_t offset;
+        bool haveKey = false;
+        std::string key;
+        size_t keyOffset = 0;
+    };
+
+    Value* Finish(const Token& token) {
+        if (!frames_.empty()) {
+            const Frame& open = frames_.back();
+            return Fail(std::string("unterminated ") +
+                        (open.dict.Get() != nullptr ? "dictionary" : "array") + ": end of text" +
+                        At(token.offset) + ", opened" + At(open.offset));
+        }
+        if (root_.Get() == nullptr) return Fail("no value in the text");
+        return root_.Give();
+    }
+
+    bool TakeKey(const Token& token) {
+        Frame& frame = frames_.back();
+        if (token.kind == Token::kCloseDict) return Close(token);
+        if (token.kind != Token::kWord && token.kind != Token::kText) {
+            Fail("expected a key, found " + Quote(token.text) + At(token.offset));
+            return false;
+        }
+        frame.key.assign(token.text);
+        frame.keyOffset = token.offset;
+        frame.haveKey = true;
+        return true;
+    }
+
+    bool Step(const Token& token) {
+        switch (token.kind) {
+            case Token::kOpenDict:
+            case Token::kOpenArray:
+                return Open(token);
+            case Token::kCloseDict:
+            case Token::kCloseArray:
+                return Close(token);
+            case Token::kWord:
+                if (IsDecimalNumber(token.text)) return ReadNumber(token);
+                return Attach(Make<String>(std::string(token.text)));
+            case Token::kText:
+                return Attach(Make<String>(std::string(token.text)));
+            case Token::kBad:
+            case Token::kEnd:
+                break;
+        }
+        if (token.text == "(")
+            Fail("unterminated text: no ')' for the '('" + At(token.offset));
+        else
+            Fail("unexpected " + Quote(token.text) + At(token.offset));
+        return false;
+    }
+
+    bool Open(const Token& token) {
+        if (frames_.size() >= static_cast<size_t>(kMaxDepth)) {
+            Fail("nesting deeper than " + std::to_string(kMaxDepth) + At(token.offset));
+            return false;
+        }
+        Frame frame;
+        frame.offset = token.offset;
+        if (token.kind == Token::kOpenDict) {
+            Held<Dict> dict(Make<Dict>());
+            if (dict.Get() == nullptr) return OutOfMemory();
+            frame.dict = std::move(dict);
+        } else {
+            Held<Array> array(Make<Array>());
+            if (array.Get() == nullptr) return OutOfMemory();
+            frame.array = std::move(array);
+        }
+        frames_.push_back(std::move(frame));
+        return true;
+    }
+
+    bool Close(const Token& token) {
+        bool wantDict = token.kind == Token::kCloseDict;
+        if (frames_.empty() || (frames_.back().dict.Get() != nullptr) != wantDict) {
+            Fail("unexpected " + Quote(token.text) + At(token.offset));
+            return false;
+        }
+        Frame& frame = frames_.back();
+        if (frame.haveKey) {
+            Fail("no value for the key " + Quote(frame.key) + At(frame.keyOffset));
+            return false;
+        }
+        Value* done = wantDict ? static_cast<Value*>(frame.dict.Get()) : frame.array.Get();
+        Held<Value> hold(done);
+        frames_.pop_back();
+        return Attach(done);
+    }
+
+    bool ReadNumber(const Token& token) {
+        std::string_view digits = token.text;
+        if (digits[0] == '+') digits.remove_prefix(1);
+        double value = 0;
+        auto [end, status] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                             std::chars_format::fixed);
+        if (status != std::errc() || end != digits.data() + digits.size()) {
+            Fail("number " + Quote(token.text) + " out of range" + At(token.offset));
+            return false;
+        }
+        return Attach(Make<pos::Number>(value));
+    }
+
+    // Places a new value (no reference yet) in the innermost open container,
+    // or makes it the result.
+    bool Attach(Value* value) {
+        if (value == nullptr) return OutOfMemory();
+        Held<Value> hold(value);
+        if (frames_.empty()) {
+            root_ = std::move(hold);
+            return true;
+        }
+        Frame& frame = frames_.back();
+        if (frame.array.Get() != nullptr) {
+            frame.array->Append(value);
+            return true;
+        }
+        KOVStringAtom key = NewAtom(frame.key.c_str());
+        if (key == nullptr) return OutOfMemory();
+        frame.dict->Put(key, value);
+        DeleteAtom(key);
+        frame.haveKey = false;
+        return true;
+    }
+
+    bool OutOfMemory() {
+        Fail("out of memory");
+        return false;
+    }
+
+    Value* Fail(std::string message) {
+        error_ = std::move(message);
+        return nullptr;
+    }
+
+    Tokenizer tokens_;
+    std::string& error_;
+    std::vector<Frame> frames_;
+    Held<Value> root_;
+};
+
+}  // namespace
+
+Value* ParseNotation(const char* text, std::string& error) {
+    if (text == nullptr) {
+        error = "no text";
+        return nullptr;
+    }
+    return Parser(text, error).Run();
+}
+
+}  // namespace kovhost::pos

@@ -1,0 +1,204 @@
+#include "pos/value.h"
+
+#include <cstring>
+#include <unordered_set>
+
+#include "pos/dict.h"
+
+namespace kovhost::pos {
+
+Value* Value::FromHandle(KOVContainer handle) {
+    return dynamic_cast<Value*>(Container::FromHandle(handle));
+}
+
+std::vector<uint16_t> UnicodeString::UnitsFromBytes(const uint8_t* bytes) {
+    bool bigEndian = true;
+    if (bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        bigEndian = false;
+        bytes += 2;
+    } else if (bytes[0] == 0xFE && bytes[1] == 0xFF) {
+        bytes += 2;
+    }
+    std::vector<uint16_t> units{0xFEFF};
+    for (;; bytes += 2) {
+        uint16_t unit = bigEndian ? static_cast<uint16_t>(bytes[0] << 8 | bytes[1])
+                                  : static_cast<uint16_t>(bytes[1] << 8 | bytes[0]);
+        units.push_back(unit);
+        if (unit == 0) return units;
+    }
+}
+
+Array::~Array() {
+    for (Value* member : members_) ReleaseMember(member);
+}
+
+void Array::Append(Value* value) {
+    members_.push_back(value);
+    value->AddRef();
+}
+
+bool Array::SetAt(uint32_t index, Value* value) {
+    if (index > members_.size()) return false;
+    if (index == members_.size()) {
+        Append(value);
+        return true;
+    }
+    value->AddRef();
+    ReleaseMember(std::exchange(members_[index], value));
+    return true;
+}
+
+void Array::Remove(uint32_t index) {
+    if (index >= members_.size()) return;
+    Value* member = members_[index];
+    members_.erase(members_.begin() + index);
+    ReleaseMember(member);
+}
+
+void ReleaseMember(Container* member) {
+    static std::vector<Container*> pending;
+    static bool draining = false;
+    pending.push_back(member);
+    if (draining) return;
+    // The outermost release drains what the destructors it sets off queue.
+    draining = true;
+    while (!pending.empty()) {
+        Container* next = pending.back();
+        pending.pop_back();
+        next->Release();
+    }
+    draining = false;
+}
+
+namespace {
+
+Value* CloneAt(const Value& value, int depth);
+
+Value* CloneMembers(const Array& source, int depth) {
+    Held<Array> copy(Make<Array>());
+    if (copy.Get() == nullptr) return nullptr;
+    for (uint32_t i = 0; i < source.Count(); ++i) {
+        Value* member = CloneAt(*source.At(i), depth + 1);
+        if (member == nullptr) return nullptr;
+        Held<Value> hold(member);
+        copy->Append(member);
+    }
+    return copy.Give();
+}
+
+Value* CloneEntries(const Dict& source, int depth) {
+    Held<Dict> copy(Make<Dict>());
+    if (copy.Get() == nullptr) return nullptr;
+    bool failed = false;
+    source.ForEachEntry([&](KOVStringAtom key, const Value& value) {
+        if (failed) return;
+        Value* member = CloneAt(value, depth + 1);
+        if (member == nullptr) {
+            failed = true;
+            return;
+        }
+        Held<Value> hold(member);
+        copy->Put(key, member);
+    });
+    return failed ? nullptr : copy.Give();
+}
+
+Value* CloneAt(const Value& value, int depth) {
+    if (depth > kMaxDepth) return nullptr;
+    switch (value.Type()) {
+        case POS_TYPE_NUMBER:
+            return Make<Number>(static_cast<const Number&>(value).Get());
+        case POS_TYPE_STRING:
+            return Make<String>(static_cast<const String&>(value).Text());
+        case POS_TYPE_UNICODE_STRING:
+            return Make<UnicodeString>(static_cast<const UnicodeString&>(value).Units());
+        case POS_TYPE_BIN_DATA: {
+            const auto& data = static_cast<const BinData&>(value);
+            return Make<BinData>(data.TypeName(),
+                                 std::vector<uint8_t>(data.Bytes(), data.Bytes() + data.Size()));
+        }
+        case POS_TYPE_ARRAY:
+            return CloneMembers(static_cast<const Array&>(value), depth);
+        case POS_TYPE_DICT:
+            return CloneEntries(static_cast<const Dict&>(value), depth);
+        case POS_TYPE_NONE:
+            break;
+    }
+    return nullptr;
+}
+
+bool EqualAt(const Value& a, const Value& b, int depth) {
+    if (&a == &b) return true;
+    if (a.Type() != b.Type() || depth > kMaxDepth) return false;
+    switch (a.Type()) {
+        case POS_TYPE_NUMBER:
+            return static_cast<const Number&>(a).Get() == static_cast<const Number&>(b).Get();
+        case POS_TYPE_STRING:
+            return static_cast<const String&>(a).Text() == static_cast<const String&>(b).Text();
+        case POS_TYPE_UNICODE_STRING:
+            return static_cast<const UnicodeString&>(a).Units() ==
+                   static_cast<const UnicodeString&>(b).Units();
+        case POS_TYPE_BIN_DATA: {
+            const auto& x = static_cast<const BinData&>(a);
+            const auto& y = static_cast<const BinData&>(b);
+            return x.TypeName() == y.TypeName() && x.Size() == y.Size() &&
+                   std::memcmp(x.Bytes(), y.Bytes(), x.Size()) == 0;
+        }
+        case POS_TYPE_ARRAY: {
+            const auto& x = static_cast<const Array&>(a);
+            const auto& y = static_cast<const Array&>(b);
+            if (x.Count() != y.Count()) return false;
+            for (uint32_t i = 0; i < x.Count(); ++i)
+                if (!EqualAt(*x.At(i), *y.At(i), depth + 1)) return false;
+            return true;
+        }
+        case POS_TYPE_DICT: {
+            const auto& x = static_cast<const Dict&>(a);
+            const auto& y = static_cast<const Dict&>(b);
+            if (x.KeyCount() != y.KeyCount()) return false;
+            bool equal = true;
+            x.ForEach([&](std::string_view key, const Value& value) {
+                if (!equal) return;
+                const Value* other = y.Get(key);
+                equal = other != nullptr && EqualAt(value, *other, depth + 1);
+            });
+            return equal;
+        }
+        case POS_TYPE_NONE:
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
+Value* Clone(const Value& value) {
+    return CloneAt(value, 0);
+}
+
+bool IsEqual(const Value& a, const Value& b) {
+    return EqualAt(a, b, 0);
+}
+
+bool Contains(const Value& value, const Value& target) {
+    // Without recursion: values built through the procedures may nest deeper
+    // than any limit of ours.
+    std::vector<const Value*> open{&value};
+    std::unordered_set<const Value*> seen;  // shared members are walked once
+    while (!open.empty()) {
+        const Value* next = open.back();
+        open.pop_back();
+        if (next == &target) return true;
+        if (!seen.insert(next).second) continue;
+        if (next->Type() == POS_TYPE_ARRAY) {
+            const auto& array = static_cast<const Array&>(*next);
+            for (uint32_t i = 0; i < array.Count(); ++i) open.push_back(array.At(i));
+        } else if (next->Type() == POS_TYPE_DICT) {
+            static_cast<const Dict&>(*next).ForEach(
+                [&](std::string_view, const Value& member) { open.push_back(&member); });
+        }
+    }
+    return false;
+}
+
+}  // namespace kovhost::pos

@@ -1,0 +1,168 @@
+// The object model's values: containers whose signature names the interface
+// of their value methods. A value made here carries no reference; whoever
+// keeps it calls AddRef. Arrays and dictionaries hold one reference to each
+// member.
+#ifndef KOVHOST_POS_VALUE_H
+#define KOVHOST_POS_VALUE_H
+
+#include <cstdint>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "books.h"
+#include "container.h"
+#include "kov/pos.h"
+
+namespace kovhost::pos {
+
+// How deep values may nest for the parser, Clone, IsEqual and the validator.
+// Deeper input is refused rather than risking the stack.
+inline constexpr int kMaxDepth = 512;
+
+class Value : public Container {
+public:
+    POSType Type() const { return type_; }
+    // The live value behind a handle; nullptr for none, a dead handle or a
+    // container of another kind.
+    static Value* FromHandle(KOVContainer handle);
+
+protected:
+    Value(POSType type, const char* signature)
+        : Container(signature, signature, this), type_(type) {}
+
+private:
+    POSType type_;
+};
+
+// The kind behind a handle, or nullptr.
+template <typename T>
+T* As(KOVContainer handle) {
+    return dynamic_cast<T*>(Value::FromHandle(handle));
+}
+
+// Every value, iterator and validator is made through here, so that an
+// injected fault makes any of them answer none. May throw std::bad_alloc.
+template <typename T, typename... Args>
+T* Make(Args&&... args) {
+    if (ShouldFail(Fault::NewValue)) return nullptr;
+    return new T(std::forward<Args>(args)...);
+}
+
+class Number final : public Value {
+public:
+    explicit Number(double value) : Value(POS_TYPE_NUMBER, POS_NUMBER_SIGNATURE), value_(value) {}
+    double Get() const { return value_; }
+
+private:
+    double value_;
+};
+
+class String final : public Value {
+public:
+    explicit String(std::string text)
+        : Value(POS_TYPE_STRING, POS_STRING_SIGNATURE), text_(std::move(text)) {}
+    const std::string& Text() const { return text_; }
+
+private:
+    std::string text_;
+};
+
+class UnicodeString final : public Value {
+public:
+    // units: native order, starting with 0xFEFF and ending with a zero unit.
+    explicit UnicodeString(std::vector<uint16_t> units)
+        : Value(POS_TYPE_UNICODE_STRING, POS_UNICODE_STRING_SIGNATURE), units_(std::move(units)) {}
+    // Reads a byte-order mark (big-endian when there is none) and the units up
+    // to the zero unit.
+    static std::vector<uint16_t> UnitsFromBytes(const uint8_t* bytes);
+    const std::vector<uint16_t>& Units() const { return units_; }
+
+private:
+    std::vector<uint16_t> units_;
+};
+
+class BinData final : public Value {
+public:
+    BinData(std::string typeName, std::vector<uint8_t> bytes)
+        : Value(POS_TYPE_BIN_DATA, POS_BIN_DATA_SIGNATURE),
+          typeName_(std::move(typeName)),
+          bytes_(std::move(bytes)) {
+        // A trailing zero the size leaves out: even empty data has an address,
+        // and text-like data can be read as a C text.
+        bytes_.push_back(0);
+    }
+    const std::string& TypeName() const { return typeName_; }
+    const uint8_t* Bytes() const { return bytes_.data(); }
+    uint32_t Size() const { return static_cast<uint32_t>(bytes_.size() - 1); }
+
+private:
+    std::string typeName_;
+    std::vector<uint8_t> bytes_;
+};
+
+class Array final : public Value {
+public:
+    Array() : Value(POS_TYPE_ARRAY, POS_ARRAY_SIGNATURE) {}
+    ~Array() override;
+    uint32_t Count() const { return static_cast<uint32_t>(members_.size()); }
+    Value* At(uint32_t index) const { return index < members_.size() ? members_[index] : nullptr; }
+    void Append(Value* value);
+    // Replaces the member at index; index == Count appends. false outside.
+    bool SetAt(uint32_t index, Value* value);
+    void Remove(uint32_t index);
+
+private:
+    std::vector<Value*> members_;  // one reference each
+};
+
+// Releases a reference that a value held. Releases that would destroy a
+// member of a member of ... run one after another rather than nested, so
+// that dropping a deeply nested value cannot exhaust the stack.
+void ReleaseMember(Container* member);
+
+// Keeps one reference for as long as it lives; Give hands the value on
+// without a reference (the convention for values a procedure answers).
+template <typename T>
+class Held {
+public:
+    explicit Held(T* value = nullptr) : value_(value) {
+        if (value_ != nullptr) value_->AddRef();
+    }
+    ~Held() {
+        if (value_ != nullptr) value_->Release();
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    Held(Held&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
+    Held& operator=(Held&& other) noexcept {
+        if (this != &other) {
+            if (value_ != nullptr) value_->Release();
+            value_ = std::exchange(other.value_, nullptr);
+        }
+        return *this;
+    }
+
+    T* Get() const { return value_; }
+    T* operator->() const { return value_; }
+    T* Give() {
+        T* value = std::exchange(value_, nullptr);
+        if (value != nullptr) value->DecrementWithoutDelete();
+        return value;
+    }
+
+private:
+    T* value_;
+};
+
+// A deep copy with no reference, or nullptr (fault, no memory, too deep).
+Value* Clone(const Value& value);
+// Same kind and content; dictionaries compare as maps, whatever their order.
+bool IsEqual(const Value& a, const Value& b);
+// Whether target is value itself or nested anywhere inside it.
+bool Contains(const Value& value, const Value& target);
+
+}  // namespace kovhost::pos
+
+#endif
