@@ -11,6 +11,8 @@
 namespace kovhost {
 namespace {
 
+int64_t bootstrapCalls = 0;
+
 std::vector<std::string>& Reports() {
     static auto* reports = new std::vector<std::string>;
     return *reports;
@@ -47,6 +49,10 @@ void ClearReportedErrors() {
     Reports().clear();
 }
 
+int64_t BootstrapCalls() {
+    return bootstrapCalls;
+}
+
 void InstallCoreProcs() {
     RegisterTyped(KOV_CORE_INTERFACE, KOV_REGISTER_PROC_ADDRESS, KOV_REGISTER_PROC_ADDRESS,
                   &CoreRegisterProcAddress);
@@ -63,5 +69,6 @@ void InstallCoreProcs() {
 
 extern "C" KOVProc KOVHostBootstrap(const char* interfaceName, const char* methodName,
                                     const char* procTypeName) {
+    ++kovhost::bootstrapCalls;
     return kovhost::FindProc(interfaceName, methodName, procTypeName);
 }

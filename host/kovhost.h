@@ -4,6 +4,7 @@
 #ifndef KOVHOST_KOVHOST_H
 #define KOVHOST_KOVHOST_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ namespace kovhost {
 // Texts that reached "KOVReportError", oldest first.
 const std::vector<std::string>& ReportedErrors();
 void ClearReportedErrors();
+
+// How often KOVHostBootstrap was called: a component whose tables are
+// current must not ask again.
+int64_t BootstrapCalls();
 
 // A registered procedure as its type, or nullptr.
 template <typename T>

@@ -23,12 +23,14 @@ struct Core {
 using CoreTest = BrokerTest;
 
 TEST_F(CoreTest, BootstrapAnswersOnlyTheRegisteredProcedureType) {
+    const int64_t calls = kovhost::BootstrapCalls();
     EXPECT_EQ(KOVHostBootstrap(KOV_CORE_INTERFACE, KOV_REPORT_ERROR, "KOVReportErrorV2"), nullptr);
     EXPECT_EQ(KOVHostBootstrap(KOV_CORE_INTERFACE, "NoSuchMethod", "NoSuchMethod"), nullptr);
     EXPECT_EQ(KOVHostBootstrap("NoSuchInterface", KOV_REPORT_ERROR, KOV_REPORT_ERROR), nullptr);
     EXPECT_EQ(KOVHostBootstrap(nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(KOVHostBootstrap(KOV_CONTAINER_INTERFACE, "AddRef", KOV_RELEASE_CONTAINER_PROC),
               nullptr);
+    EXPECT_EQ(kovhost::BootstrapCalls(), calls + 5) << "every call counted, answered or not";
     Core core;
     EXPECT_EQ(core.multiThreaded(), 0);
 }
