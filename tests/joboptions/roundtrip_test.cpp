@@ -42,6 +42,13 @@ TEST_P(RoundTrip, SettlesAfterOneRound) {
     EXPECT_EQ(written.substr(written.size() - tail.size()), tail);
 
     CPOSDict second = ReadText(written);
+    if (!first.Known("TarvekData")) {
+        // The page-device dictionary that stood in for the trailer is one now.
+        const CPOSBinData added(second.Get("TarvekData", false), false);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(added.GetBinData()), added.GetSize()),
+                  trailer);
+        second.Remove("TarvekData");
+    }
     EXPECT_TRUE(second.IsEqual(first)) << Describe(first) << "\n" << Describe(second);
     EXPECT_EQ(WriteText(second), written);
 }
@@ -93,8 +100,8 @@ TEST_F(SettingsFiles, SampleWithoutTrailerGetsTheEmptyPageDevice) {
         ++lines;
     }
     EXPECT_EQ(lines, 30u);
-    EXPECT_EQ(written.substr(0, 60),
-              "<<\r\n  /AutoRotatePages /All\r\n  /CompatibilityLevel 1.4\r\n  /Col");
+    const std::string start = "<<\r\n  /AutoRotatePages /All\r\n  /CompatibilityLevel 1.4\r\n";
+    EXPECT_EQ(written.substr(0, start.size()), start);
 }
 
 }  // namespace

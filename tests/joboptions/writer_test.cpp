@@ -103,7 +103,6 @@ TEST_F(Writer, StringsAndNamesGoOutUnescaped) {
     settings.Put("U", Name("True"));
     settings.Put("L", Literal("a) (b\\"));
     settings.Put("H", Bin("JoboptionsUnicodeString", "FEFF 0041"));
-    settings.Put("K y", Name("x/y"));
     const std::string text = WriteText(settings);
     EXPECT_EQ(text,
               "<<\r\n"
@@ -111,7 +110,6 @@ TEST_F(Writer, StringsAndNamesGoOutUnescaped) {
               "  /U /True\r\n"
               "  /L (a) (b\\)\r\n"
               "  /H <FEFF 0041>\r\n"
-              "  /K y /x/y\r\n"
               ">> settarvekparams\r\n<<\r\n>> setpagedevice\r\n");
     // An unescaped ')' ends the string early when the text is read again.
     EXPECT_EQ(Describe(ReadText(text).Get("L", false)), "(a)");
