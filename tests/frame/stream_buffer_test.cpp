@@ -174,6 +174,10 @@ TEST_F(StreamClient, FactoryMakesMemoryAndBufferStreams) {
 
 TEST(StreamFactoryStopped, UnboundFactoryAnswersFalseAndMakesNoStream) {
     scripted::Broker broker;
+    // Started once and stopped: the core tables stay bound, the bootstrap
+    // procedure is gone.
+    ASSERT_EQ(PDFSettingsInitialize(&scripted::Broker::Bootstrap), 1);
+    PDFSettingsTerminate();
     ASSERT_FALSE(IsStarted());
     EXPECT_FALSE(BindStreamFactory());
     EXPECT_EQ(StreamFactoryTable().slots[0], nullptr);
