@@ -274,9 +274,9 @@ const CKOVError& CoreError(int32_t number) {
 }
 
 bool RegisterProcs(const char* interfaceName, const KOVRegisteredProc* entries, int32_t count) {
-    if (gRegisterProcAddress == nullptr) return false;
     for (int32_t i = 0; i < count; ++i) {
-        if (gRegisterProcAddress(interfaceName, entries[i].methodName, entries[i].procTypeName,
+        if (gRegisterProcAddress == nullptr ||
+            gRegisterProcAddress(interfaceName, entries[i].methodName, entries[i].procTypeName,
                                  entries[i].proc) == 0) {
             return false;
         }
