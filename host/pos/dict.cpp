@@ -77,6 +77,7 @@ DictIterator::DictIterator(Dict& dict)
     : Container(POS_DICT_ITERATOR_SIGNATURE, POS_DICT_ITERATOR_SIGNATURE, this), dict_(&dict) {
     dict.iterators_.push_back(this);
     dict.AddRef();
+    position_ = dict.LiveFrom(0);
 }
 
 DictIterator::~DictIterator() {
@@ -86,14 +87,21 @@ DictIterator::~DictIterator() {
     ReleaseMember(dict_);
 }
 
+void DictIterator::Begin() {
+    arrived_ = false;
+    position_ = dict_ != nullptr ? dict_->LiveFrom(0) : 0;
+}
+
 void DictIterator::Next() {
     if (dict_ == nullptr) return;
-    if (arrived_) {
+    // The iterator stands on an entry, or on the hole its entry left when it
+    // was removed; either way the next entry is the first one after it,
+    // unless squeezing the holes out has already moved it there.
+    if (arrived_)
         arrived_ = false;
-        return;
-    }
-    // Steps off the current entry, or off the hole a removed current key left.
-    if (position_ < dict_->slots_.size()) ++position_;
+    else if (position_ < dict_->slots_.size())
+        ++position_;
+    position_ = dict_->LiveFrom(position_);
 }
 
 bool DictIterator::IsDone() const {

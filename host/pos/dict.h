@@ -59,16 +59,14 @@ private:
 // Walks a dictionary's keys in order. It holds a reference to the dictionary
 // and stays safe while the dictionary changes: keys put during the walk are
 // reached, removed keys are not, and when the key under the iterator is
-// removed, Next moves to the key that followed it.
+// removed, CurKey answers the key that followed it and Next moves onto that
+// key (so "CurKey, Remove it, Next" visits every key once).
 class DictIterator final : public Container {
 public:
     explicit DictIterator(Dict& dict);
     ~DictIterator() override;
 
-    void Begin() {
-        position_ = 0;
-        arrived_ = false;
-    }
+    void Begin();
     void Next();
     bool IsDone() const;
     // The current key's text (or, when it was removed, the next one's);

@@ -35,10 +35,6 @@ std::string ChildPath(const std::string& path, std::string_view key) {
     return path.empty() ? PathKey(key) : path + "." + PathKey(key);
 }
 
-std::string MemberPath(const std::string& path, uint32_t index) {
-    return path + "[" + std::to_string(index) + "]";
-}
-
 // Frees the message buffer of a registered check whatever the check does.
 class MessageBuffer {
 public:
@@ -59,7 +55,8 @@ private:
 
 class Walker {
 public:
-    Walker(const Dict& schema, const TypeChecks& checks) : schema_(schema), checks_(checks) {}
+    Walker(const Dict& schema, const TypeChecks& checks, std::string rootPath)
+        : schema_(schema), checks_(checks), rootPath_(std::move(rootPath)) {}
 
     void Check(const Value* value, std::string_view type, const std::string& path, int depth,
                Findings& out) {
@@ -116,6 +113,11 @@ public:
     }
 
 private:
+    // Members of the validated array itself hang off the type's name, not off nothing.
+    std::string MemberPath(const std::string& path, uint32_t index) const {
+        return (path.empty() ? rootPath_ : path) + "[" + std::to_string(index) + "]";
+    }
+
     void RunCheck(const Value* value, std::string_view type, const TypeCheck& check,
                   const std::string& path, Findings& out) {
         MessageBuffer message;
@@ -272,7 +274,8 @@ private:
         const auto& types = static_cast<const Array&>(*members);
         if (array.Count() != types.Count()) {
             out.push_back({path, "expected an array of " + std::to_string(types.Count()) +
-                                     " members, found " + Describe(&value)});
+                                     (types.Count() == 1 ? " member" : " members") + ", found " +
+                                     Describe(&value)});
             return;
         }
         for (uint32_t i = 0; i < array.Count(); ++i) {
@@ -363,6 +366,7 @@ private:
 
     const Dict& schema_;
     const TypeChecks& checks_;
+    std::string rootPath_;
     // Unions being decided, with the value they are decided for: a union that
     // reaches itself without descending into the value would never end.
     std::vector<std::pair<const Value*, std::string>> unions_;
@@ -462,8 +466,9 @@ std::vector<std::string> StructValidator::Validate(const Value* value,
     TypeChecks checks = checks_;
     Held<Dict> schema(schema_);
     Findings findings;
-    Walker(*schema.Get(), checks).Check(value, typeName, "", 0, findings);
-    return Texts(findings, PathKey(typeName));
+    std::string rootPath = PathKey(typeName);
+    Walker(*schema.Get(), checks, rootPath).Check(value, typeName, "", 0, findings);
+    return Texts(findings, rootPath);
 }
 
 }  // namespace kovhost::pos

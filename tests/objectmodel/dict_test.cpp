@@ -1,0 +1,154 @@
+// Dictionaries: insertion order, replacement in place, removal, iterators
+// that survive changes, and cost that grows linearly with the keys.
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "pos_fixture.h"
+
+namespace {
+
+using Keys_ = std::vector<std::string>;
+
+TEST_F(ObjectModelTest, KeepsInsertionOrderAndReplacesInPlace) {
+    Ref dict(P().newDict());
+    for (const char* key : {"zeta", "alpha", "mid", "beta"}) Put(dict.get(), key, P().newNumber(1));
+    Ref replacement(P().newString("new"));
+    Put(dict.get(), "alpha", replacement.get());
+    EXPECT_EQ(Keys(dict.get()), (Keys_{"zeta", "alpha", "mid", "beta"}));
+    EXPECT_EQ(Get(dict.get(), "alpha"), replacement.get());
+    // The replaced value went: four numbers made, three left.
+    EXPECT_EQ(kovhost::GetBooks().containers, 1 + 3 + 1);
+
+    Atom mid("mid");
+    P().remove(dict.get(), mid);
+    P().remove(dict.get(), mid);  // absent: nothing happens
+    EXPECT_EQ(Keys(dict.get()), (Keys_{"zeta", "alpha", "beta"}));
+    EXPECT_EQ(P().get(dict.get(), mid), nullptr);
+    Put(dict.get(), "mid", P().newNumber(2));
+    EXPECT_EQ(Keys(dict.get()), (Keys_{"zeta", "alpha", "beta", "mid"}));
+
+    // Putting the value a key already holds keeps it alive.
+    KOVContainer held = Get(dict.get(), "zeta");
+    Put(dict.get(), "zeta", held);
+    EXPECT_EQ(P().number(Get(dict.get(), "zeta")), 1.0);
+}
+
+TEST_F(ObjectModelTest, PutTakesItsOwnReferenceAndGetLends) {
+    Ref dict(P().newDict());
+    KOVContainer value = P().newNumber(7);
+    {
+        Ref mine(value);
+        Put(dict.get(), "k", value);
+    }
+    ASSERT_EQ(P().number(Get(dict.get(), "k")), 7.0);  // still alive through the dictionary
+    EXPECT_EQ(P().addRef(value), 2);                   // Get took none
+    P().release(value);
+    Atom k("k");
+    P().remove(dict.get(), k);
+    EXPECT_EQ(kovhost::GetBooks().containers, 1);
+}
+
+TEST_F(ObjectModelTest, IteratorsSurviveChangesUnderThem) {
+    Ref dict(P().newDict());
+    for (int i = 0; i < 100; ++i)
+        Put(dict.get(), ("k" + std::to_string(i)).c_str(), P().newNumber(i));
+
+    // Removing every key as it is reached (which also squeezes the holes out
+    // underneath the iterator) still visits each once, in order.
+    Ref it(P().newIterator(dict.get()));
+    std::vector<std::string> seen;
+    for (P().begin(it.get()); !P().isDone(it.get()); P().next(it.get())) {
+        seen.emplace_back(P().curKey(it.get()));
+        Atom key(seen.back().c_str());
+        P().remove(dict.get(), key);
+        if (seen.size() == 50) Put(dict.get(), "late", P().newNumber(0));
+    }
+    ASSERT_EQ(seen.size(), 101u);
+    EXPECT_EQ(seen[0], "k0");
+    EXPECT_EQ(seen[99], "k99");
+    EXPECT_EQ(seen[100], "late");
+    EXPECT_TRUE(Keys(dict.get()).empty());
+
+    // Keys removed ahead of the iterator are skipped; the iterator keeps the
+    // dictionary alive after its owner lets go.
+    for (const char* key : {"a", "b", "c", "d"}) Put(dict.get(), key, P().newNumber(0));
+    Ref walker(P().newIterator(dict.get()));
+    dict = Ref();
+    P().begin(walker.get());
+    EXPECT_EQ(std::string(P().curKey(walker.get())), "a");
+    P().next(walker.get());
+    EXPECT_EQ(std::string(P().curKey(walker.get())), "b");
+    P().next(walker.get());
+    P().next(walker.get());
+    P().next(walker.get());
+    EXPECT_TRUE(P().isDone(walker.get()));
+    EXPECT_EQ(P().curKey(walker.get()), nullptr);
+    P().next(walker.get());  // past the end stays at the end
+    EXPECT_TRUE(P().isDone(walker.get()));
+}
+
+TEST_F(ObjectModelTest, RemovingAheadOfTheIteratorSkipsThoseKeys) {
+    Ref dict(P().newDict());
+    for (const char* key : {"a", "b", "c", "d", "e"}) Put(dict.get(), key, P().newNumber(0));
+    Ref it(P().newIterator(dict.get()));
+    std::vector<std::string> seen;
+    for (P().begin(it.get()); !P().isDone(it.get()); P().next(it.get())) {
+        seen.emplace_back(P().curKey(it.get()));
+        if (seen.back() == "b") {
+            Atom c("c"), e("e");
+            P().remove(dict.get(), c);
+            P().remove(dict.get(), e);
+        }
+    }
+    EXPECT_EQ(seen, (Keys_{"a", "b", "d"}));
+}
+
+TEST_F(ObjectModelTest, DeepGetFollowsDottedPaths) {
+    Ref dict = Parse("< a < b < c 5 > > x 1 >");
+    EXPECT_EQ(P().number(P().deepGet(dict.get(), "a.b.c")), 5.0);
+    EXPECT_EQ(P().number(P().deepGet(dict.get(), "x")), 1.0);
+    EXPECT_EQ(P().deepGet(dict.get(), "a.b.c.d"), nullptr);
+    EXPECT_EQ(P().deepGet(dict.get(), "a.z"), nullptr);
+    EXPECT_EQ(P().deepGet(dict.get(), nullptr), nullptr);
+}
+
+// Time for n keys put, got, iterated and removed.
+double SecondsFor(int n) {
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) names.push_back("key" + std::to_string(i * 7919 % n));
+    auto start = std::chrono::steady_clock::now();
+    Ref dict(P().newDict());
+    for (const std::string& name : names) {
+        Atom key(name.c_str());
+        P().put(dict.get(), key, P().newNumber(1));
+    }
+    for (const std::string& name : names) {
+        Atom key(name.c_str());
+        EXPECT_NE(P().get(dict.get(), key), nullptr);
+    }
+    size_t count = 0;
+    Ref it(P().newIterator(dict.get()));
+    for (P().begin(it.get()); !P().isDone(it.get()); P().next(it.get())) ++count;
+    EXPECT_EQ(count, names.size());
+    // Removing from the front is the worst case for a vector-backed order.
+    for (const std::string& name : names) {
+        Atom key(name.c_str());
+        P().remove(dict.get(), key);
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(ObjectModelTest, CostGrowsLinearlyWithTheKeys) {
+    SecondsFor(10000);  // warm up the allocator
+    double small = SecondsFor(10000);
+    double large = SecondsFor(100000);
+    // Linear is about 10; quadratic would be about 100. Generous for noisy machines.
+    EXPECT_LT(large / small, 35.0)
+        << "10 000 keys " << small << " s, 100 000 keys " << large << " s";
+    std::printf("dictionary: 10 000 keys %.4f s, 100 000 keys %.4f s, ratio %.1f\n", small, large,
+                large / small);
+}
+
+}  // namespace
