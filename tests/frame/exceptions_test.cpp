@@ -65,8 +65,9 @@ TEST_F(Exceptions, CopiesAndAssignmentsKeepExactlyTheirReferences) {
             a = b;
             EXPECT_EQ(broker.ErrorRefs(first), 0);
             EXPECT_EQ(broker.ErrorRefs(second), 2);
-            a = a;
-            EXPECT_EQ(broker.ErrorRefs(second), 2);
+            CKOVError& same = a;
+            a = same;
+            EXPECT_EQ(broker.ErrorRefs(second), 2) << "assigning an error to itself";
         }
         EXPECT_EQ(broker.ErrorRefs(second), 1);
         try {
