@@ -182,6 +182,9 @@ TEST_F(Wrappers, DictionaryAccessByName) {
     dict.Remove("Number");
     EXPECT_EQ(Refs(number), 1);
     EXPECT_EQ(dict.KeyCount(), 2u);
+    dict.Remove("Array");  // a key before others: KeyCount must not count the gap
+    EXPECT_EQ(dict.KeyCount(), 1u);
+    EXPECT_FALSE(dict.Known("Array"));
 }
 
 TEST_F(Wrappers, KeyAtomsLiveOnlyForTheCall) {
