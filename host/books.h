@@ -34,7 +34,7 @@ enum class Fault {
     NewStream,      // stream factory procedures answer an out-of-memory error
     StreamRead,     // Read answers an error
     StreamWrite,    // Write answers an error
-    StreamSeek,     // Seek answers an error
+    StreamSeek,     // Seek (and Rewind) answer an error
     StreamMark,     // Mark answers an error
     RegisterProc,   // KOVRegisterProcAddress refuses
     Count_
