@@ -1,0 +1,281 @@
+// Throughput of the joboptions reader and writer, as ratios.
+//
+// Every input is measured four ways in the same run: the reader, the
+// writer, a plain scan of the same bytes, and parsing and dumping the same
+// settings as JSON with nlohmann-json. Inputs: a realistic settings file,
+// the same settings ten times over, a synthetic text of several megabytes
+// and one ten times larger. The summary at the end gives the reader and
+// writer against their baselines, and the cost of the ten-times inputs
+// against the smaller ones (about 10 means linear).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "frame/kov_broker.h"
+#include "frame/stream_client.h"
+#include "host/kovhost.h"
+#include "joboptions/joboptions_reader.h"
+#include "joboptions/joboptions_writer.h"
+#include "pos/pos_wrappers.h"
+
+namespace {
+
+using KOV_T_NMT::CKOVStreamClient;
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+CKOVStreamClient StreamOf(const std::string& bytes) {
+    CKOVStreamClient stream = CKOVStreamClient::NewPositionableMemoryStream();
+    stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    stream.Seek(0, KOV_SEEK_START);
+    return stream;
+}
+
+// The parameter dictionary's entries and the trailer of a text in the
+// canonical layout.
+void SplitSettings(const std::string& text, std::string* entries, std::string* trailer) {
+    const size_t open = text.find("<<");
+    const size_t close = text.find(">> settarvekparams");
+    *entries = text.substr(open + 2, close - open - 2);
+    *trailer = text.substr(close + 18);
+}
+
+// The realistic settings, each copy as a nested dictionary of its own.
+std::string Repeated(const std::string& text, int copies) {
+    std::string entries, trailer;
+    SplitSettings(text, &entries, &trailer);
+    std::string out = "<<\r\n";
+    for (int i = 0; i < copies; ++i) {
+        out += "/Copy" + std::to_string(i) + " <<" + entries + ">>\r\n";
+    }
+    return out + ">> settarvekparams" + trailer;
+}
+
+// A settings text of about the given size: the usual top-level keys, and
+// many namespace dictionaries holding every kind of value.
+std::string Synthetic(size_t bytes) {
+    std::string out =
+        "%!\r\n<<\r\n/AutoRotatePages /All\r\n/CompatibilityLevel 1.6\r\n/EmbedAllFonts true\r\n"
+        "/Description << /ENU (Synthetic settings \\(benchmark\\)) >>\r\n/OtherNamespaces [\r\n";
+    for (int block = 0; out.size() < bytes; ++block) {
+        out += "<< /Namespace [ (Orlix) (Block" + std::to_string(block) + ") (1.0) ]\r\n";
+        out += "/Resolution " + std::to_string(72 + block % 2400) + " /Quality 0.";
+        out += std::to_string(10000 + block % 90000) + "\r\n";
+        out += "/Filter /DCTEncode /Enabled true /Disabled false /Offset -" +
+               std::to_string(block % 97) + "\r\n";
+        out += "/Samples [2 1 1 2] /Matrix [1.0 0.0 0.0 1.0 0.5 -0.5]\r\n";
+        out += "/Label (Block number " + std::to_string(block) + " of the synthetic set)\r\n";
+        out += "/Unicode <FEFF0042006C006F0063006B>\r\n";
+        out += "/Image << /QFactor 0.76 /HSamples [2 1 1 2] /VSamples [2 1 1 2] >>\r\n>>\r\n";
+    }
+    return out + "]\r\n>> settarvekparams\r\n<< /PageSize [612 792] >> setpagedevice\r\n";
+}
+
+nlohmann::json ToJson(const CPOSObject& value) {
+    const CPOSDict dict(value, true);
+    if (!dict.IsEmpty()) {
+        nlohmann::json object = nlohmann::json::object();
+        CPOSDictIterator it(dict);
+        for (it.Begin(); !it.IsDone(); it.Next()) {
+            object[it.CurKey()] = ToJson(dict.Get(it.CurKey(), false));
+        }
+        return object;
+    }
+    const CPOSArray array(value, true);
+    if (!array.IsEmpty()) {
+        nlohmann::json list = nlohmann::json::array();
+        for (uint32_t i = 0; i < array.Count(); ++i) list.push_back(ToJson(array.GetAt(i)));
+        return list;
+    }
+    const CPOSString string(value, true);
+    if (!string.IsEmpty()) {
+        const std::string text = string.Get();
+        if (text == "true") return true;
+        if (text == "false") return false;
+        return "/" + text;
+    }
+    const CPOSNumber number(value, true);
+    if (!number.IsEmpty()) return number.Get();
+    const CPOSBinData data(value, false);
+    const std::string bytes(reinterpret_cast<const char*>(data.GetBinData()), data.GetSize());
+    return std::string(data.GetTypeName()) + ":" + bytes;
+}
+
+struct Input {
+    std::string name;
+    std::string text;
+    std::string json;
+};
+
+std::vector<Input>& Inputs() {
+    static std::vector<Input> inputs;
+    return inputs;
+}
+
+void PrepareInputs() {
+    const std::string realistic =
+        FileBytes(std::string(PDFSETTINGS_SAMPLES) + "/Standard.joboptions");
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"Realistic", realistic},
+        {"Realistic10x", Repeated(realistic, 10)},
+        {"Synthetic4MB", Synthetic(4u << 20)},
+        {"Synthetic40MB", Synthetic(40u << 20)},
+    };
+    for (const auto& [name, text] : texts) {
+        CKOVStreamClient stream = StreamOf(text);
+        const CPOSDict settings = PDFSettingsImpl::Joboptions_To_CPOSDict(stream);
+        Inputs().push_back({name, text, ToJson(settings).dump()});
+    }
+}
+
+void Read(benchmark::State& state, const Input* input) {
+    for (auto _ : state) {
+        CKOVStreamClient stream = StreamOf(input->text);
+        CPOSDict settings = PDFSettingsImpl::Joboptions_To_CPOSDict(stream);
+        benchmark::DoNotOptimize(settings.Handle());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->text.size()));
+}
+
+void Write(benchmark::State& state, const Input* input) {
+    CKOVStreamClient source = StreamOf(input->text);
+    CPOSDict settings = PDFSettingsImpl::Joboptions_To_CPOSDict(source);
+    size_t written = 0;
+    for (auto _ : state) {
+        CKOVStreamClient stream = PDFSettingsImpl::CPOSDict_To_Joboptions(settings);
+        benchmark::DoNotOptimize(stream.Handle());
+        written = static_cast<size_t>(stream.Mark());
+    }
+    if (written != 0) state.counters["written_bytes"] = static_cast<double>(written);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->text.size()));
+}
+
+// What any reader must at least do: look at every byte and sort it into
+// blanks, delimiters and the rest.
+void Scan(benchmark::State& state, const Input* input) {
+    for (auto _ : state) {
+        size_t blanks = 0, delimiters = 0;
+        for (unsigned char byte : input->text) {
+            if (byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n') {
+                ++blanks;
+            } else if (byte == '/' || byte == '(' || byte == ')' || byte == '<' || byte == '>' ||
+                       byte == '[' || byte == ']' || byte == '%') {
+                ++delimiters;
+            }
+        }
+        benchmark::DoNotOptimize(blanks);
+        benchmark::DoNotOptimize(delimiters);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->text.size()));
+}
+
+void JsonParse(benchmark::State& state, const Input* input) {
+    for (auto _ : state) {
+        nlohmann::json settings = nlohmann::json::parse(input->json);
+        benchmark::DoNotOptimize(settings);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->text.size()));
+}
+
+void JsonDump(benchmark::State& state, const Input* input) {
+    const nlohmann::json settings = nlohmann::json::parse(input->json);
+    for (auto _ : state) {
+        std::string text = settings.dump(2);
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->text.size()));
+}
+
+// Keeps the real time per iteration of every run, for the summary.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                // "Kind/Input", without suffixes such as "/iterations:3".
+                const std::string name = run.benchmark_name();
+                const size_t second = name.find('/', name.find('/') + 1);
+                seconds_[name.substr(0, second)] =
+                    run.real_accumulated_time / static_cast<double>(run.iterations);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    double Seconds(const std::string& name) const {
+        const auto found = seconds_.find(name);
+        return found == seconds_.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+void PrintSummary(const RatioReporter& reporter) {
+    auto ratio = [&](const std::string& a, const std::string& b) {
+        const double below = reporter.Seconds(b);
+        return below > 0 ? reporter.Seconds(a) / below : 0.0;
+    };
+    std::printf("\nRatios of time per pass (lower is better for the first four columns)\n");
+    std::printf("%-14s %10s %10s %12s %12s %10s\n", "input", "read/scan", "write/scan",
+                "read/jsonin", "write/jsonout", "MB");
+    for (const Input& input : Inputs()) {
+        const std::string& n = input.name;
+        std::printf("%-14s %10.1f %10.1f %12.2f %12.2f %10.2f\n", n.c_str(),
+                    ratio("Read/" + n, "Scan/" + n), ratio("Write/" + n, "Scan/" + n),
+                    ratio("Read/" + n, "JsonParse/" + n), ratio("Write/" + n, "JsonDump/" + n),
+                    static_cast<double>(input.text.size()) / (1 << 20));
+    }
+    std::printf("\nGrowth: time at ten times the size over time at the size (10 is linear)\n");
+    std::printf("%-28s %8s %8s %8s %8s %8s\n", "inputs", "read", "write", "scan", "jsonin",
+                "jsonout");
+    const std::pair<const char*, const char*> pairs[] = {{"Realistic10x", "Realistic"},
+                                                         {"Synthetic40MB", "Synthetic4MB"}};
+    for (const auto& [big, small] : pairs) {
+        const std::string b = big, s = small;
+        std::printf("%-28s %8.1f %8.1f %8.1f %8.1f %8.1f\n", (b + " / " + s).c_str(),
+                    ratio("Read/" + b, "Read/" + s), ratio("Write/" + b, "Write/" + s),
+                    ratio("Scan/" + b, "Scan/" + s), ratio("JsonParse/" + b, "JsonParse/" + s),
+                    ratio("JsonDump/" + b, "JsonDump/" + s));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!KOV_T_NMT::StartUp(&KOVHostBootstrap)) {
+        std::fprintf(stderr, "bench_joboptions: the component does not start\n");
+        return 1;
+    }
+    PrepareInputs();
+    for (const Input& input : Inputs()) {
+        const bool large = input.text.size() > (16u << 20);
+        const auto add = [&](const char* kind, void (*run)(benchmark::State&, const Input*)) {
+            benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
+                (std::string(kind) + "/" + input.name).c_str(), run, &input);
+            b->Unit(benchmark::kMillisecond);
+            if (large) b->Iterations(3);
+        };
+        add("Read", Read);
+        add("Write", Write);
+        add("Scan", Scan);
+        add("JsonParse", JsonParse);
+        add("JsonDump", JsonDump);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintSummary(reporter);
+    benchmark::Shutdown();
+    KOV_T_NMT::ShutDown();
+    return 0;
+}
