@@ -60,8 +60,9 @@ TEST_F(ContainerTest, DestroyProcRunsOnceWhenTheLastReferenceGoes) {
     containers.release(c);
     EXPECT_EQ(destroyed, 0);
     containers.decrement(c);
+    ASSERT_EQ(destroyed, 0) << "DecrementWithoutDelete never destroys";
+    ASSERT_NE(containers.refCountAddr(c), nullptr);
     EXPECT_EQ(*containers.refCountAddr(c), 0);
-    EXPECT_EQ(destroyed, 0) << "DecrementWithoutDelete never destroys";
     EXPECT_EQ(containers.addRef(c), 1);
     containers.release(c);
     EXPECT_EQ(destroyed, 1);

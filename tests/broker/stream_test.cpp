@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,10 @@ struct SeekCase {
     int32_t origin;
     int64_t expected;  // -1: an error, and the position stays at 4
 };
+
+void PrintTo(const SeekCase& c, std::ostream* os) {
+    *os << "Seek(" << c.offset << ", origin " << c.origin << ") from 4 in 10 bytes";
+}
 
 class SeekTest : public StreamTest, public ::testing::WithParamInterface<SeekCase> {};
 
