@@ -285,7 +285,7 @@ TEST_F(StreamTest, FileStreamRoundTripsThroughTheFileSystem) {
     EXPECT_EQ(MarkOf(r), 15);
     EXPECT_NE(Take(r.m.seek(r.stream, -16, KOV_SEEK_END)), "none");
     EXPECT_EQ(Take(r.m.seek(r.stream, 3, KOV_SEEK_START)), "none");
-    Write(r, "TAR");  // reading after writing needs the stream to switch modes
+    Write(r, "TAR");  // then a read: C streams need a positioning call in between
     EXPECT_EQ(ReadAll(r, 4), "vekparams");
     EXPECT_EQ(Take(r.m.rewind(r.stream)), "none");
     EXPECT_EQ(ReadAll(r), "setTARvekparams");
