@@ -59,11 +59,19 @@ KOVError CloneContainer(KOVContainer* out, KOVContainer source) {
     const KOVInstanceHeader& header = from->Header();
     auto* copy =
         new ComponentContainer(header.signature, header.instanceName, header.instanceData, nullptr);
-    if (const ContainerExtras* extras = ContainerAccess::FindExtras(*from)) {
-        ContainerExtras& into = ContainerAccess::Extras(*copy);
-        for (const auto& instance : extras->instances)
-            into.instances.emplace_back(AddRefAtom(instance.first), instance.second);
-        for (KOVStringAtom name : extras->interfaces) into.interfaces.push_back(AddRefAtom(name));
+    try {
+        if (const ContainerExtras* extras = ContainerAccess::FindExtras(*from)) {
+            ContainerExtras& into = ContainerAccess::Extras(*copy);
+            into.instances.reserve(extras->instances.size());
+            into.interfaces.reserve(extras->interfaces.size());
+            for (const auto& instance : extras->instances)
+                into.instances.emplace_back(AddRefAtom(instance.first), instance.second);
+            for (KOVStringAtom name : extras->interfaces)
+                into.interfaces.push_back(AddRefAtom(name));
+        }
+    } catch (...) {
+        ContainerAccess::Destroy(*copy);  // a half-made copy must not stay alive
+        throw;
     }
     *out = copy->Handle();
     return nullptr;
