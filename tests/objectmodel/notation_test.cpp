@@ -7,6 +7,7 @@
 #include "pos/notation.h"
 #include "pos/value.h"
 #include "pos_fixture.h"
+#include "stream.h"
 
 namespace {
 
@@ -201,6 +202,26 @@ TEST_F(ObjectModelTest, WrittenValuesReadBackEqual) {
         EXPECT_EQ(Equal(first.get(), second.get()), 1) << written;
         EXPECT_EQ(Written(second), written);
     }
+}
+
+TEST_F(ObjectModelTest, DumpsIntoAStreamAndRewindsIt) {
+    auto dumpRewind = Bind<POSObjectDebugDumpRewindProc>(
+        POS_OBJECT_STATICS_INTERFACE, "DebugDumpRewind", POS_OBJECT_DEBUG_DUMP_REWIND_PROC);
+    Ref value = Parse("< (a b) [ 1 x ] >");
+    KOVContainer handle = nullptr;
+    ASSERT_EQ(kovhost::NewMemoryStream(&handle), nullptr);
+    Ref stream(handle);
+    ASSERT_EQ(dumpRewind(value.get(), stream.get()), nullptr);
+    char bytes[64] = {};
+    uint32_t count = 0;
+    ASSERT_EQ(kovhost::Stream::FromHandle(stream.get())->Read(&count, bytes, sizeof bytes - 1),
+              nullptr);
+    EXPECT_EQ(std::string(bytes, count), "< (a b) [ 1 x ] >");
+
+    // Without a value or a stream it answers an error, which the caller owns.
+    KOVError error = dumpRewind(nullptr, stream.get());
+    ASSERT_NE(error, nullptr);
+    Bind<KOVErrorReleaseProc>(KOV_ERROR_INTERFACE, "Release", KOV_ERROR_RELEASE_PROC)(error);
 }
 
 }  // namespace
