@@ -15,7 +15,6 @@ struct Atom {
     explicit Atom(std::string_view t) : text(t) {}
     std::string text;  // the interned text; its address is what every holder sees
     int32_t refs = 1;
-    bool pinned = false;
 };
 
 // Atoms by text for interning, and by address so that a stale or foreign
@@ -41,6 +40,7 @@ KOVStringAtom Intern(const char* text) {
     if (text == nullptr) return nullptr;
     AtomTable& table = Table();
     auto found = table.byText.find(std::string_view(text));
+    CountLive(&Books::atoms, 1);
     if (found != table.byText.end()) {
         ++found->second->refs;
         return reinterpret_cast<KOVStringAtom>(found->second);
@@ -48,7 +48,6 @@ KOVStringAtom Intern(const char* text) {
     auto atom = std::make_unique<Atom>(text);
     table.live.insert(atom.get());
     table.byText.emplace(std::string_view(atom->text), atom.get());
-    CountLive(&Books::atoms, 1);
     return reinterpret_cast<KOVStringAtom>(atom.release());
 }
 
@@ -67,16 +66,18 @@ KOVStringAtom AddRefAtom(KOVStringAtom handle) {
     Atom* atom = Live(handle);
     if (atom == nullptr) return nullptr;
     ++atom->refs;
+    CountLive(&Books::atoms, 1);
     return handle;
 }
 
 void DeleteAtom(KOVStringAtom handle) {
     Atom* atom = Live(handle);
-    if (atom == nullptr || --atom->refs > 0) return;
+    if (atom == nullptr) return;
+    CountLive(&Books::atoms, -1);
+    if (--atom->refs > 0) return;
     AtomTable& table = Table();
     table.byText.erase(std::string_view(atom->text));
     table.live.erase(atom);
-    if (!atom->pinned) CountLive(&Books::atoms, -1);
     delete atom;
 }
 
@@ -90,12 +91,10 @@ bool IsLiveAtom(KOVStringAtom handle) {
 }
 
 KOVStringAtom PinnedAtom(const char* text) {
+    // The reference answered is the host's own for the rest of the process
+    // and is never dropped, so it stays out of the books.
     KOVStringAtom handle = Intern(text);
-    Atom* atom = Live(handle);
-    if (atom != nullptr && !atom->pinned) {
-        atom->pinned = true;
-        CountLive(&Books::atoms, -1);
-    }
+    if (handle != nullptr) CountLive(&Books::atoms, -1);
     return handle;
 }
 

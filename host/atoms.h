@@ -18,7 +18,7 @@ const char* AtomText(KOVStringAtom atom);
 // Whether the handle is a live atom (a stale or foreign pointer answers false).
 bool IsLiveAtom(KOVStringAtom atom);
 // An atom the host keeps for the whole process (the core errors' texts): one
-// reference for the caller, and the atom is left out of the books.
+// reference that the host keeps for good and that the books leave out.
 KOVStringAtom PinnedAtom(const char* text);
 
 }  // namespace kovhost

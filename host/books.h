@@ -13,7 +13,7 @@ namespace kovhost {
 
 struct Books {
     int64_t containers = 0;  // containers of every kind, values and streams included
-    int64_t atoms = 0;       // live atoms, the host's process-long ones excepted
+    int64_t atoms = 0;       // references to atoms, the host's process-long ones excepted
     int64_t errors = 0;      // error objects, core errors excluded
     int64_t sharedBuffers = 0;
     int64_t memoryBlocks = 0;  // blocks from the memory interface's Alloc

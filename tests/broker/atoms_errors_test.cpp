@@ -16,8 +16,9 @@ TEST_F(AtomTest, EqualTextsShareOneAtomWhileAReferenceLives) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(strings.text(a), strings.text(b));
     EXPECT_NE(strings.text(a), text.c_str()) << "the atom keeps its own copy";
-    EXPECT_EQ(kovhost::GetBooks().atoms, 1);
+    EXPECT_EQ(kovhost::GetBooks().atoms, 2) << "the books count references, not atoms";
     EXPECT_EQ(strings.addRef(a), a);
+    EXPECT_EQ(kovhost::GetBooks().atoms, 3);
     strings.deleteAtom(a);
     strings.deleteAtom(b);
     EXPECT_STREQ(strings.text(a), "ColorImageDict") << "the AddRef keeps it alive";

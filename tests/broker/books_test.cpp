@@ -60,7 +60,7 @@ TEST_F(BooksTest, EveryKindOfLiveObjectIsCounted) {
               "none");
     kovhost::Books b = kovhost::GetBooks();
     EXPECT_EQ(b.containers, 1);
-    EXPECT_EQ(b.atoms, 3) << "one atom, and the error's two texts";
+    EXPECT_EQ(b.atoms, 4) << "the test's atom, the container's signature and the error's two texts";
     EXPECT_EQ(b.errors, 1);
     EXPECT_EQ(b.sharedBuffers, 1);
     EXPECT_EQ(b.memoryBlocks, 1);
