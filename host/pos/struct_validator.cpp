@@ -13,6 +13,11 @@ namespace {
 
 // The size of the message buffer a registered check writes into.
 constexpr uint32_t kMessageBufferSize = 256;
+// Type tests one validation may make while unions retry their later member
+// types. Unions of unions multiply that work, so a schema can ask for far
+// more than any real one needs; past this the walk gives up with a finding
+// rather than appear to hang. Values without unions never count against it.
+constexpr int64_t kMaxRetrySteps = 200'000;
 
 struct Finding {
     std::string path;
@@ -58,8 +63,13 @@ public:
     Walker(const Dict& schema, const TypeChecks& checks, std::string rootPath)
         : schema_(schema), checks_(checks), rootPath_(std::move(rootPath)) {}
 
+    // Whether the step budget ran out: findings may then be missing, and
+    // unions may have taken a branch they could not finish checking.
+    bool Exhausted() const { return retrySteps_ > kMaxRetrySteps; }
+
     void Check(const Value* value, std::string_view type, const std::string& path, int depth,
                Findings& out) {
+        if (retrying_ > 0 && ++retrySteps_ > kMaxRetrySteps) return;
         if (depth > 2 * kMaxDepth) {
             out.push_back(
                 {path, "expected a value nested less deeply, found one too deep to check"});
@@ -349,9 +359,11 @@ private:
         bool any = false;
         for (uint32_t i = 0; i < members.Count(); ++i) {
             Findings these;
-            if (const String* member = AsString(members.At(i)))
+            if (const String* member = AsString(members.At(i))) {
+                retrying_ += i > 0;
                 Check(&value, member->Text(), path, depth + 1, these);
-            else
+                retrying_ -= i > 0;
+            } else
                 SchemaFault(type, "set", "holds something other than a type name", path, these);
             if (these.empty()) {
                 unions_.pop_back();
@@ -367,6 +379,8 @@ private:
     const Dict& schema_;
     const TypeChecks& checks_;
     std::string rootPath_;
+    int retrying_ = 0;  // unions up the walk that are trying a later member type
+    int64_t retrySteps_ = 0;
     // Unions being decided, with the value they are decided for: a union that
     // reaches itself without descending into the value would never end.
     std::vector<std::pair<const Value*, std::string>> unions_;
@@ -467,7 +481,12 @@ std::vector<std::string> StructValidator::Validate(const Value* value,
     Held<Dict> schema(schema_);
     Findings findings;
     std::string rootPath = PathKey(typeName);
-    Walker(*schema.Get(), checks, rootPath).Check(value, typeName, "", 0, findings);
+    Walker walker(*schema.Get(), checks, rootPath);
+    walker.Check(value, typeName, "", 0, findings);
+    if (walker.Exhausted())
+        findings.push_back({"", "expected a schema whose unions can be decided in " +
+                                    std::to_string(kMaxRetrySteps) +
+                                    " retried type tests, found one that needs more"});
     return Texts(findings, rootPath);
 }
 

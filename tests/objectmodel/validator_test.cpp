@@ -375,6 +375,23 @@ TEST_F(ValidatorTest, BrokenDefinitionsAreFindingsNotCrashes) {
                   std::vector<std::string>{finding});
 }
 
+TEST_F(ValidatorTest, GivesUpWithAFindingOnSchemasThatMultiplyTheWork) {
+    // Each union tries the next one twice: 2^40 tests to refuse a string.
+    std::string schema = "<";
+    for (int i = 0; i < 40; ++i)
+        schema += " U" + std::to_string(i) + " < category union set [ U" + std::to_string(i + 1) +
+                  " U" + std::to_string(i + 1) + " ] >";
+    schema += " U40 < category int > >";
+    Ref validator = NewValidator(schema.c_str());
+    std::vector<std::string> got = Run(validator.get(), "U0", "x");
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(),
+              "U0 expected a schema whose unions can be decided in 200000 retried type tests, "
+              "found one that needs more");
+    // A number passes at the first try of every union: no budget needed.
+    EXPECT_TRUE(Run(validator.get(), "U0", "3").empty());
+}
+
 TEST_F(ValidatorTest, NoValueOrNoTypeNameIsAFindingNotAPass) {
     Ref validator = NewValidator("< T < category int > >");
     auto validate = ValidateOf(validator.get());
