@@ -227,13 +227,13 @@ void PrintSummary(const RatioReporter& reporter) {
     };
     std::printf("\nRatios of time per pass (lower is better for the first four columns)\n");
     std::printf("%-14s %10s %10s %12s %12s %10s\n", "input", "read/scan", "write/scan",
-                "read/jsonin", "write/jsonout", "MB");
+                "read/jsonin", "write/jsonout", "KB");
     for (const Input& input : Inputs()) {
         const std::string& n = input.name;
-        std::printf("%-14s %10.1f %10.1f %12.2f %12.2f %10.2f\n", n.c_str(),
+        std::printf("%-14s %10.1f %10.1f %12.2f %12.2f %10.0f\n", n.c_str(),
                     ratio("Read/" + n, "Scan/" + n), ratio("Write/" + n, "Scan/" + n),
                     ratio("Read/" + n, "JsonParse/" + n), ratio("Write/" + n, "JsonDump/" + n),
-                    static_cast<double>(input.text.size()) / (1 << 20));
+                    static_cast<double>(input.text.size()) / 1024);
     }
     std::printf("\nGrowth: time at ten times the size over time at the size (10 is linear)\n");
     std::printf("%-28s %8s %8s %8s %8s %8s\n", "inputs", "read", "write", "scan", "jsonin",

@@ -29,6 +29,8 @@ constexpr char kSpaces[] = "                                                    
 }
 
 void WriteBytes(CKOVStreamClient& stream, const void* bytes, size_t count) {
+    // Empty strings and trailers may come without an address.
+    if (count == 0) return;
     stream.Write(bytes, CheckedByteCount(static_cast<int64_t>(count), 1));
 }
 
