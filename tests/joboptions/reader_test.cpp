@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frame/kov_exceptions.h"
+#include "frame/shared_buffer_holder.h"
 #include "joboptions/joboptions_reader.h"
 #include "joboptions/pdfsettings_parser.h"
 #include "joboptions_support.h"
@@ -41,6 +42,19 @@ TEST_F(Reader, ReadsTheDocumentedExample) {
     EXPECT_STREQ(trailer.GetTypeName(), "TarvekData");
     ASSERT_EQ(trailer.GetSize(), 22u);
     EXPECT_EQ(std::memcmp(trailer.GetBinData(), "<<\r\n>> setpagedevice\r\n", 22), 0);
+}
+
+// Settings files arrive as a buffer stream over the file's bytes; a stream
+// left at its end by an earlier reading is read again from its start.
+TEST_F(Reader, ReadsABufferStreamFromItsStart) {
+    const size_t length = sizeof(kExample) - 1;
+    KOV_T_NMT::CKOVSharedBuffer buffer = KOV_T_NMT::CKOVSharedBuffer::Make(length);
+    std::memcpy(buffer.Bytes(), kExample, length);
+    CKOVStreamClient stream = CKOVStreamClient::NewPositionableBufferStream(buffer);
+    const std::string first = Describe(Joboptions_To_CPOSDict(stream));
+    EXPECT_EQ(stream.Mark(), static_cast<int64_t>(length));
+    EXPECT_EQ(Describe(Joboptions_To_CPOSDict(stream)), first);
+    EXPECT_EQ(first, Describe(ReadText(kExample)));
 }
 
 TEST_F(Reader, ErrorsCarryTheComponentAndTheirTexts) {
