@@ -53,8 +53,10 @@ public:
     void Register(const std::string& typeName, POSValidatorCallbackProc proc, void* clientData);
 
     // The finding texts for value (nullptr: no value) as a typeName, in the
-    // order of the value's keys and members. Registered checks are called
-    // during the walk; whatever they throw passes through.
+    // order of the value's keys and members, a dictionary's missing required
+    // keys after its present ones. Registered checks are called during the
+    // walk; whatever they throw passes through. They must not change the
+    // value under validation.
     std::vector<std::string> Validate(const Value* value, const std::string& typeName) const;
     // Findings about the schema's own shape.
     std::vector<std::string> CheckSchema() const;

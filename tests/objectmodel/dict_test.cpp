@@ -1,5 +1,6 @@
 // Dictionaries: insertion order, replacement in place, removal, iterators
 // that survive changes, and cost that grows linearly with the keys.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -142,7 +143,11 @@ double SecondsFor(int n) {
 
 TEST_F(ObjectModelTest, CostGrowsLinearlyWithTheKeys) {
     SecondsFor(10000);  // warm up the allocator
-    double small = SecondsFor(10000);
+    // The median of three small runs, so that one lucky or unlucky run on a
+    // busy machine does not decide the ratio.
+    std::vector<double> smalls{SecondsFor(10000), SecondsFor(10000), SecondsFor(10000)};
+    std::sort(smalls.begin(), smalls.end());
+    double small = smalls[1];
     double large = SecondsFor(100000);
     // Linear is about 10; quadratic would be about 100. Generous for noisy machines.
     EXPECT_LT(large / small, 35.0)
