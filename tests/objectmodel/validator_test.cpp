@@ -414,6 +414,11 @@ TEST_F(ValidatorTest, NoValueOrNoTypeNameIsAFindingNotAPass) {
     EXPECT_TRUE(findings.empty());
     EXPECT_EQ(P().newValidator(value.get()), nullptr);
     EXPECT_EQ(P().newValidator(nullptr), nullptr);
+    P().registerCheck(value.get(), type, nullptr, nullptr);
+    P().registerCheck(nullptr, type, nullptr, nullptr);
+    EXPECT_EQ(P().validateSchema(value.get(), &Collect), 0);
+    EXPECT_EQ(P().validateSchema(nullptr, &Collect), 0);
+    EXPECT_TRUE(findings.empty());
 }
 
 // A registered check: records how it was called and accepts only 1.35 (which
