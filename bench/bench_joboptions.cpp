@@ -258,12 +258,20 @@ int main(int argc, char** argv) {
     }
     PrepareInputs();
     for (const Input& input : Inputs()) {
-        const bool large = input.text.size() > (16u << 20);
+        // Fixed passes for the megabyte inputs, so that each runs several
+        // times without the whole run taking many minutes.
+        const size_t size = input.text.size();
         const auto add = [&](const char* kind, void (*run)(benchmark::State&, const Input*)) {
             benchmark::internal::Benchmark* b = benchmark::RegisterBenchmark(
                 (std::string(kind) + "/" + input.name).c_str(), run, &input);
             b->Unit(benchmark::kMillisecond);
-            if (large) b->Iterations(3);
+            if (size > (16u << 20)) {
+                b->Iterations(3);
+            } else if (size > (1u << 20)) {
+                b->Iterations(6);
+            } else {
+                b->MinTime(1.0);
+            }
         };
         add("Read", Read);
         add("Write", Write);
