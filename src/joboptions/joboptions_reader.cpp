@@ -63,8 +63,6 @@ bool TakeName(JoboptionsCursor& cursor, char* name) {
     return true;
 }
 
-void ReadEntries(JoboptionsCursor& cursor, CPOSDict& dict);
-
 void ReadEntry(JoboptionsCursor& cursor, CPOSDict& dict) {
     const size_t slash = cursor.FindSlash();
     if (slash >= cursor.TextLength()) {
