@@ -138,7 +138,7 @@ void PrepareInputs() {
 }
 
 void Read(benchmark::State& state, const Input* input) {
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         CKOVStreamClient stream = StreamOf(input->text);
         CPOSDict settings = PDFSettingsImpl::Joboptions_To_CPOSDict(stream);
         benchmark::DoNotOptimize(settings.Handle());
@@ -150,7 +150,7 @@ void Write(benchmark::State& state, const Input* input) {
     CKOVStreamClient source = StreamOf(input->text);
     CPOSDict settings = PDFSettingsImpl::Joboptions_To_CPOSDict(source);
     size_t written = 0;
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         CKOVStreamClient stream = PDFSettingsImpl::CPOSDict_To_Joboptions(settings);
         benchmark::DoNotOptimize(stream.Handle());
         written = static_cast<size_t>(stream.Mark());
@@ -162,7 +162,7 @@ void Write(benchmark::State& state, const Input* input) {
 // What any reader must at least do: look at every byte and sort it into
 // blanks, delimiters and the rest.
 void Scan(benchmark::State& state, const Input* input) {
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         size_t blanks = 0, delimiters = 0;
         for (unsigned char byte : input->text) {
             if (byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n') {
@@ -179,7 +179,7 @@ void Scan(benchmark::State& state, const Input* input) {
 }
 
 void JsonParse(benchmark::State& state, const Input* input) {
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         nlohmann::json settings = nlohmann::json::parse(input->json);
         benchmark::DoNotOptimize(settings);
     }
@@ -188,7 +188,7 @@ void JsonParse(benchmark::State& state, const Input* input) {
 
 void JsonDump(benchmark::State& state, const Input* input) {
     const nlohmann::json settings = nlohmann::json::parse(input->json);
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         std::string text = settings.dump(2);
         benchmark::DoNotOptimize(text.data());
     }
@@ -242,7 +242,10 @@ void PrintSummary(const RatioReporter& reporter) {
                                                          {"Synthetic40MB", "Synthetic4MB"}};
     for (const auto& [big, small] : pairs) {
         const std::string b = big, s = small;
-        std::printf("%-28s %8.1f %8.1f %8.1f %8.1f %8.1f\n", (b + " / " + s).c_str(),
+        std::string label = b;
+        label += " / ";
+        label += s;
+        std::printf("%-28s %8.1f %8.1f %8.1f %8.1f %8.1f\n", label.c_str(),
                     ratio("Read/" + b, "Read/" + s), ratio("Write/" + b, "Write/" + s),
                     ratio("Scan/" + b, "Scan/" + s), ratio("JsonParse/" + b, "JsonParse/" + s),
                     ratio("JsonDump/" + b, "JsonDump/" + s));

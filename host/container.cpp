@@ -1,11 +1,12 @@
 #include "container.h"
 
 #include <cstddef>
-#include <unordered_set>
+#include <new>
 
 #include "atoms.h"
 #include "books.h"
 #include "container_access.h"
+#include "pointer_set.h"
 
 namespace kovhost {
 namespace {
@@ -13,8 +14,8 @@ namespace {
 // Every container alive, so that a stale or foreign handle is recognised
 // without being dereferenced. Never destroyed: components may release
 // containers while the process exits.
-std::unordered_set<const Container*>& LiveContainers() {
-    static auto* live = new std::unordered_set<const Container*>;
+PointerSet& LiveContainers() {
+    static auto* live = new PointerSet;
     return *live;
 }
 
@@ -26,12 +27,19 @@ Container::Container(const char* signature, const char* instanceName, void* inst
       instanceName_(InternAtom(instanceName)) {
     header_.signature = AtomText(signature_);
     header_.instanceName = AtomText(instanceName_);
-    LiveContainers().insert(this);
+    try {
+        LiveContainers().Insert(this);
+    } catch (const std::bad_alloc&) {
+        // The destructor does not run for a constructor that throws.
+        DeleteAtom(instanceName_);
+        DeleteAtom(signature_);
+        throw;
+    }
     CountLive(&Books::containers, 1);
 }
 
 Container::~Container() {
-    LiveContainers().erase(this);
+    LiveContainers().Erase(this);
     if (auto* extras = static_cast<ContainerExtras*>(extra_)) {
         for (auto& instance : extras->instances) DeleteAtom(instance.first);
         for (KOVStringAtom name : extras->interfaces) DeleteAtom(name);
@@ -44,7 +52,7 @@ Container::~Container() {
 
 Container* Container::FromHandle(KOVContainer handle) {
     auto* c = reinterpret_cast<Container*>(handle);
-    if (c == nullptr || LiveContainers().count(c) == 0) return nullptr;
+    if (c == nullptr || !LiveContainers().Contains(c)) return nullptr;
     return c;
 }
 
@@ -91,7 +99,7 @@ const ContainerExtras* ContainerAccess::FindExtras(const Container& c) {
 void ContainerAccess::Destroy(Container& c) {
     // Leaving the live set first makes the destroy procedure run once even
     // when it releases the container again.
-    if (LiveContainers().erase(&c) == 0) return;
+    if (!LiveContainers().Erase(&c)) return;
     if (c.destroy_ != nullptr) c.destroy_(c.header_.instanceData);
     delete &c;
 }

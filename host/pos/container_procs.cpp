@@ -28,7 +28,10 @@ Value* Acceptable(const Value& container, KOVContainer member) {
     Value* value = Value::FromHandle(member);
     if (value == nullptr) return nullptr;
     try {
-        if ((value->Type() == POS_TYPE_ARRAY || value->Type() == POS_TYPE_DICT) &&
+        if (value == &container) return nullptr;
+        // A container that nothing holds is inside no other value.
+        if (container.HolderCount() > 0 &&
+            (value->Type() == POS_TYPE_ARRAY || value->Type() == POS_TYPE_DICT) &&
             Contains(*value, container))
             return nullptr;
     } catch (const std::bad_alloc&) {

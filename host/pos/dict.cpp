@@ -10,7 +10,7 @@ Dict::~Dict() {
     for (DictIterator* iterator : iterators_) iterator->dict_ = nullptr;
     for (Slot& slot : slots_) {
         if (slot.key == nullptr) continue;
-        ReleaseMember(slot.value);
+        DropMember(slot.value);
         DeleteAtom(slot.key);
     }
 }
@@ -26,8 +26,8 @@ void Dict::Put(KOVStringAtom key, Value* value) {
     if (found != index_.end()) {
         Slot& slot = slots_[found->second];
         // Taken before the old one goes, in case both are the same value.
-        value->AddRef();
-        ReleaseMember(slot.value);
+        AdoptMember(value);
+        DropMember(slot.value);
         slot.value = value;
         return;
     }
@@ -35,7 +35,7 @@ void Dict::Put(KOVStringAtom key, Value* value) {
     if (slots_.size() == slots_.capacity()) slots_.reserve(slots_.size() * 2 + 8);
     index_.emplace(std::string_view(text), slots_.size());
     slots_.push_back(Slot{AddRefAtom(key), std::string_view(text), value});
-    value->AddRef();
+    AdoptMember(value);
 }
 
 void Dict::Remove(std::string_view key) {
@@ -46,7 +46,7 @@ void Dict::Remove(std::string_view key) {
     Value* value = slot.value;
     KOVStringAtom atom = slot.key;
     slot = Slot{nullptr, {}, nullptr};
-    ReleaseMember(value);
+    DropMember(value);
     DeleteAtom(atom);
     if (slots_.size() > 16 && index_.size() < slots_.size() / 2) Compact();
 }

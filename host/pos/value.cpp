@@ -29,12 +29,12 @@ std::vector<uint16_t> UnicodeString::UnitsFromBytes(const uint8_t* bytes) {
 }
 
 Array::~Array() {
-    for (Value* member : members_) ReleaseMember(member);
+    for (Value* member : members_) DropMember(member);
 }
 
 void Array::Append(Value* value) {
     members_.push_back(value);
-    value->AddRef();
+    AdoptMember(value);
 }
 
 bool Array::SetAt(uint32_t index, Value* value) {
@@ -43,8 +43,8 @@ bool Array::SetAt(uint32_t index, Value* value) {
         Append(value);
         return true;
     }
-    value->AddRef();
-    ReleaseMember(std::exchange(members_[index], value));
+    AdoptMember(value);
+    DropMember(std::exchange(members_[index], value));
     return true;
 }
 
@@ -52,7 +52,7 @@ void Array::Remove(uint32_t index) {
     if (index >= members_.size()) return;
     Value* member = members_[index];
     members_.erase(members_.begin() + index);
-    ReleaseMember(member);
+    DropMember(member);
 }
 
 void ReleaseMember(Container* member) {
@@ -68,6 +68,16 @@ void ReleaseMember(Container* member) {
         next->Release();
     }
     draining = false;
+}
+
+void AdoptMember(Value* member) {
+    member->AddRef();
+    member->AddHolder();
+}
+
+void DropMember(Value* member) {
+    member->DropHolder();
+    ReleaseMember(member);
 }
 
 namespace {

@@ -28,12 +28,20 @@ public:
     // container of another kind.
     static Value* FromHandle(KOVContainer handle);
 
+    // How many arrays and dictionaries hold this value. A value that none
+    // holds cannot lie inside another one, which spares putting it the walk
+    // that looks for a cycle.
+    uint32_t HolderCount() const { return holders_; }
+    void AddHolder() { ++holders_; }
+    void DropHolder() { --holders_; }
+
 protected:
     Value(POSType type, const char* signature)
         : Container(signature, signature, this), type_(type) {}
 
 private:
     POSType type_;
+    uint32_t holders_ = 0;
 };
 
 // The kind behind a handle, or nullptr.
@@ -121,6 +129,11 @@ private:
 // member of a member of ... run one after another rather than nested, so
 // that dropping a deeply nested value cannot exhaust the stack.
 void ReleaseMember(Container* member);
+
+// An array's or dictionary's member: taken and let go of with its reference
+// and as one of its holders.
+void AdoptMember(Value* member);
+void DropMember(Value* member);
 
 // Keeps one reference for as long as it lives; Give hands the value on
 // without a reference (the convention for values a procedure answers).

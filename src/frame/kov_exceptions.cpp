@@ -36,6 +36,8 @@ CKOVError::CKOVError(const CKOVError& other) noexcept
     if (error_ != nullptr) KOVErrorProcs::AddRef(error_);
 }
 
+// std::exception holds nothing that a move could take over.
+// NOLINTNEXTLINE(performance-move-constructor-init)
 CKOVError::CKOVError(CKOVError&& other) noexcept : std::exception(other), error_(other.error_) {
     other.error_ = nullptr;
 }

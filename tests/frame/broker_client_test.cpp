@@ -115,6 +115,7 @@ TEST_F(BrokerClient, ClientObjectsLiveInBrokerMemory) {
     broker.FailAllocs(true);
     try {
         probe = new Probe;
+        delete probe;
         FAIL() << "allocated";
     } catch (const std::bad_alloc& e) {
         EXPECT_STREQ(e.what(), "bad allocation");

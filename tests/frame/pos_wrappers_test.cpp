@@ -74,14 +74,14 @@ TEST_F(Wrappers, EachWrapperOwnsExactlyOneReference) {
         EXPECT_EQ(Refs(number), 2);
         CPOSObject moved = std::move(copy);
         EXPECT_EQ(Refs(number), 2);
-        EXPECT_TRUE(copy.IsEmpty());
+        EXPECT_TRUE(copy.IsEmpty());  // NOLINT(bugprone-use-after-move): what a move leaves
         CPOSString other = CPOSString::New("name");
         moved = other;
         EXPECT_EQ(Refs(number), 1);
         EXPECT_EQ(Refs(other), 2);
     }
     CPOSObject empty;
-    CPOSObject emptyCopy = empty;
+    CPOSObject emptyCopy = empty;  // NOLINT(performance-unnecessary-copy-initialization)
     EXPECT_TRUE(emptyCopy.IsEmpty());
     EXPECT_EQ(ErrorText([] { CPOSObject none(nullptr); }), "invalid container");
     EXPECT_EQ(ErrorText([] { CPOSDict none(nullptr); }), "invalid container");

@@ -199,7 +199,7 @@ TEST_F(SharedBuffer, EmptyHolderCallsNoHost) {
     CKOVSharedBuffer held = CKOVSharedBuffer::Hold(nullptr);
     const int64_t calls = broker.TotalCalls();
     {
-        CKOVSharedBuffer copy = held;
+        CKOVSharedBuffer copy = held;  // NOLINT(performance-unnecessary-copy-initialization)
         CKOVSharedBuffer assigned;
         assigned = copy;
         EXPECT_TRUE(assigned.IsEmpty());
@@ -215,7 +215,7 @@ TEST_F(SharedBuffer, HoldCopyAndHandOverCountReferences) {
         CKOVSharedBuffer held = CKOVSharedBuffer::Hold(made);
         EXPECT_EQ(held.Size(), 5u);
         EXPECT_NE(held.Bytes(), nullptr);
-        CKOVSharedBuffer copy = held;
+        CKOVSharedBuffer copy = held;  // NOLINT(performance-unnecessary-copy-initialization)
         EXPECT_EQ(copy.Bytes(), held.Bytes());
         EXPECT_EQ(broker.LiveBuffers(), 1);
     }

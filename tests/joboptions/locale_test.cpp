@@ -1,51 +1,21 @@
 // Numbers use '.' whatever the process locale says.
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 
+#include "common/comma_locale.h"
 #include "joboptions_support.h"
 
 namespace joboptions_test {
 namespace {
 
-bool CommaLocaleActive() {
-    const std::lconv* conventions = std::localeconv();
-    return conventions != nullptr && std::strcmp(conventions->decimal_point, ",") == 0;
-}
-
-// Sets a locale whose decimal separator is ','; when the machine has none,
-// builds a German one in a scratch folder. Answers false when neither works.
-bool SetCommaLocale(std::string* scratchFolder) {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
-        if (std::setlocale(LC_ALL, name) != nullptr && CommaLocaleActive()) return true;
-    }
-    char folder[] = "/tmp/joboptions-locale-XXXXXX";
-    if (mkdtemp(folder) == nullptr) return false;
-    *scratchFolder = folder;
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + *scratchFolder + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return false;
-    setenv("LOCPATH", folder, 1);
-    return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr && CommaLocaleActive();
-}
-
 class CommaLocale : public HostTest {
 protected:
     void SetUp() override {
         HostTest::SetUp();
-        if (!SetCommaLocale(&scratch_)) {
+        if (!locale_.Active()) {
             GTEST_SKIP() << "no locale with ',' as decimal separator could be set or built";
         }
     }
-    void TearDown() override {
-        std::setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
-        if (!scratch_.empty()) std::system(("rm -rf '" + scratch_ + "'").c_str());
-        HostTest::TearDown();
-    }
-    std::string scratch_;
+    test_support::CommaLocaleScope locale_;
 };
 
 TEST_F(CommaLocale, PointStillSeparatesDecimalsBothWays) {

@@ -118,6 +118,7 @@ TEST_F(ObjectModelTest, DeepGetFollowsDottedPaths) {
 // Time for n keys put, got, iterated and removed.
 double SecondsFor(int n) {
     std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) names.push_back("key" + std::to_string(i * 7919 % n));
     auto start = std::chrono::steady_clock::now();
     Ref dict(P().newDict());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/comma_locale.h"
 #include "pos/notation.h"
 #include "pos/value.h"
 #include "pos_fixture.h"
@@ -113,10 +114,12 @@ TEST_F(ObjectModelTest, RefusesNumbersOutOfRangeAndNoText) {
 }
 
 TEST_F(ObjectModelTest, ReadsDecimalPointsWhateverTheLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-    if (previous == nullptr) previous = std::setlocale(LC_NUMERIC, "fr_FR.UTF-8");
-    Ref value = Parse("0.76");
-    std::setlocale(LC_NUMERIC, "C");
+    Ref value;
+    {
+        const test_support::CommaLocaleScope locale;
+        if (!locale.Active()) GTEST_SKIP() << "no locale with ',' as decimal separator";
+        value = Parse("0.76");
+    }
     ASSERT_TRUE(value);
     EXPECT_DOUBLE_EQ(P().number(value.get()), 0.76);
 }
@@ -179,6 +182,7 @@ TEST_F(ObjectModelTest, ReadsTheShowHideTableIntoItsSeventeenRows) {
     ASSERT_TRUE(table);
     ASSERT_TRUE(P().isDict(table.get()));
     std::vector<std::string> names;
+    names.reserve(expected.size());
     for (const auto& row : expected) names.push_back(row.first);
     EXPECT_EQ(Keys(table.get()), names);
     for (const auto& [name, apps] : expected) {

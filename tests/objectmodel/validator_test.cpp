@@ -1,5 +1,6 @@
 // The structure validator: each category and keyword, key paths, unions,
 // registered checks, and what a throwing error procedure leaves behind.
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -441,7 +442,9 @@ int32_t LevelCheck(KOVContainer value, void* clientData, KOVSharedBuff buffer) {
     gCheck.bufferZeroed = true;
     for (uint32_t i = 0; i < gCheck.bufferSize; ++i) gCheck.bufferZeroed &= bytes[i] == 0;
     bool valid = P().isNumber(value) && P().number(value) == 1.35;
-    if (!valid) std::strcpy(reinterpret_cast<char*>(bytes), gCheck.message);
+    if (!valid) {
+        std::snprintf(reinterpret_cast<char*>(bytes), gCheck.bufferSize, "%s", gCheck.message);
+    }
     P().bufferRelease(buffer);
     return valid ? 1 : 0;
 }
@@ -554,6 +557,8 @@ TEST_F(ValidatorTest, ValidateSchemaChecksTheSchemasOwnShape) {
         "E 3 F < category union set [ ] > G < min 2 > H < category int min 5 max 1 > >");
     findings.clear();
     EXPECT_EQ(P().validateSchema(bad.get(), &Collect), 0);
+    // Long findings are split over several literals.
+    // NOLINTBEGIN(bugprone-suspicious-missing-comma)
     EXPECT_EQ(findings, (std::vector<std::string>{
                             "A.min expected a number, found the string 'x'",
                             "B.oneof[0] expected a word, found the number 1",
@@ -569,6 +574,7 @@ TEST_F(ValidatorTest, ValidateSchemaChecksTheSchemasOwnShape) {
                             "union ], found none",
                             "H.max expected a bound no lower than min, found the number 1",
                         }));
+    // NOLINTEND(bugprone-suspicious-missing-comma)
 }
 
 }  // namespace

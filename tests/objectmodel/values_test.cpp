@@ -154,6 +154,40 @@ TEST_F(ObjectModelTest, RefusesToPutAValueInsideItself) {
     EXPECT_EQ(Keys(outer.get()), (std::vector<std::string>{"inner", "a", "b"}));
 }
 
+// Whether a value is held anywhere decides if a cycle is looked for; that
+// must stay right across replacing, removing and dropping holders.
+TEST_F(ObjectModelTest, CycleCheckFollowsWhoHoldsAValue) {
+    const auto removeKey = [](KOVContainer dict, const char* key) {
+        Atom atom(key);
+        P().remove(dict, atom);
+    };
+    Ref outer(P().newDict());
+    Ref inner(P().newDict());
+    Ref list(P().newArray());
+    Put(outer.get(), "inner", inner.get());
+    Put(outer.get(), "inner", inner.get());  // replaced by itself: still held once
+    P().append(list.get(), inner.get());
+    P().removeAt(list.get(), 0);  // one holder left
+    Put(inner.get(), "outer", outer.get());
+    EXPECT_EQ(Keys(inner.get()), std::vector<std::string>{});
+
+    removeKey(outer.get(), "inner");  // held by nothing now
+    Put(inner.get(), "outer", outer.get());
+    EXPECT_EQ(Keys(inner.get()), (std::vector<std::string>{"outer"}));
+    // outer is held by inner now; inner may not go back into it, nor into
+    // an array that outer holds.
+    Put(outer.get(), "inner", inner.get());
+    EXPECT_EQ(Keys(outer.get()), std::vector<std::string>{});
+    Put(outer.get(), "list", list.get());
+    P().append(list.get(), inner.get());
+    EXPECT_EQ(P().count(list.get()), 0u);
+
+    // Once the holder is gone, the value may take its former holder.
+    removeKey(inner.get(), "outer");
+    P().append(list.get(), inner.get());
+    EXPECT_EQ(P().count(list.get()), 1u);
+}
+
 TEST_F(ObjectModelTest, CloneIsDeep) {
     Ref original = Parse("< a [ 1 < b (two) > ] c < d 4 > >");
     const uint8_t bytes[] = {1, 2, 3};
