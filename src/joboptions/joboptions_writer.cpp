@@ -217,15 +217,18 @@ KOV_T_NMT::CKOVStreamClient CPOSDict_To_Joboptions(CPOSDict& settings) {
     CKOVStreamClient stream = CKOVStreamClient::NewPositionableMemoryStream();
     if (settings.Known(kTrailerKey)) {
         const CPOSBinData trailer(settings.Get(kTrailerKey, false), false);
-        settings.Remove(kTrailerKey);
+        // Made while the entry is still there: putting it back then needs
+        // nothing that could fail and lose the trailer.
+        const KOV_T_NMT::CKOVStringAtom trailerKey(kTrailerKey);
+        settings.Remove(trailerKey);
         bool written = false;
         try {
             written = WriteDict(settings, stream, 0);
         } catch (...) {
-            settings.Put(kTrailerKey, trailer);
+            settings.Put(trailerKey, trailer);
             throw;
         }
-        settings.Put(kTrailerKey, trailer);
+        settings.Put(trailerKey, trailer);
         if (!written) return stream;
         WriteBytes(stream, trailer.GetBinData(), trailer.GetSize());
     } else {

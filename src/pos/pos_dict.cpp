@@ -57,11 +57,22 @@ void CPOSDict::Put(const char* name, const CPOSObject& value) {
     put(value_, key.Get(), value.Handle());
 }
 
+void CPOSDict::Put(const CKOVStringAtom& key, const CPOSObject& value) {
+    RequireValue();
+    if (value.IsEmpty()) RaiseInvalidContainer();
+    POSProc<POSDictPutProc>(POSDictTable(), kPut)(value_, key.Get(), value.Handle());
+}
+
 void CPOSDict::Remove(const char* name) {
     RequireValue();
     POSDictRemoveProc remove = POSProc<POSDictRemoveProc>(POSDictTable(), kRemove);
     CKOVStringAtom key(name);
     remove(value_, key.Get());
+}
+
+void CPOSDict::Remove(const CKOVStringAtom& key) {
+    RequireValue();
+    POSProc<POSDictRemoveProc>(POSDictTable(), kRemove)(value_, key.Get());
 }
 
 uint32_t CPOSDict::KeyCount() const {

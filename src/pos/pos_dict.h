@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "frame/kov_broker.h"
 #include "pos/pos_array.h"
 #include "pos/pos_object.h"
 
@@ -35,6 +36,10 @@ public:
     bool Known(const char* name) const;
     void Put(const char* name, const CPOSObject& value);
     void Remove(const char* name);
+    // The same with an atom the caller holds: no atom is made, so putting an
+    // entry back under a key kept from before cannot fail for want of one.
+    void Put(const KOV_T_NMT::CKOVStringAtom& key, const CPOSObject& value);
+    void Remove(const KOV_T_NMT::CKOVStringAtom& key);
     uint32_t KeyCount() const;
 };
 

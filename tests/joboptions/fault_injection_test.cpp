@@ -145,11 +145,11 @@ TEST_F(FaultInjection, EveryFailingCallOfAWriteGivesAnEmptyStreamOrAnError) {
                 EXPECT_EQ(text, reference) << FaultName(kind);
                 break;
             }
+            EXPECT_EQ(after, before) << FaultName(kind) << " call " << n;
             if (!threw) {
                 // A failure that did not reach the caller must leave no text
                 // behind, and the settings as they were.
                 EXPECT_EQ(text, "") << FaultName(kind) << " call " << n;
-                EXPECT_EQ(after, before) << FaultName(kind) << " call " << n;
             }
         }
         if (Reached(kind, {Fault::Alloc, Fault::NewStringAtom, Fault::NewValue, Fault::NewStream,
