@@ -18,7 +18,9 @@ extern "C" {
 #define PDFSETTINGS_GET_STANDARD_TEXTS_EXPORT "PDFSettingsGetStandardTexts"
 
 typedef int32_t (*PDFSettingsGetVersionFn)(void);
-/* 1 when started (or already started), 0 on failure. */
+/* 1 when started (or already started), 0 on failure. After a failed start
+   further calls answer 0 too, until as many PDFSettingsTerminate calls have
+   come as initialisations; each call, whatever it answers, is matched by one. */
 typedef int32_t (*PDFSettingsInitializeFn)(KOVBootstrapProc bootstrap);
 typedef void (*PDFSettingsTerminateFn)(void);
 /* The standard schema text and the default settings text, then a null pointer. */

@@ -9,19 +9,13 @@
 namespace {
 // Plain integer: the host calls the component from one thread at a time.
 int32_t gStartupCount = 0;
-}  // namespace
+// Whether the start-up that raised the counter from 0 failed. Until the
+// counter is back at 0 nothing starts again, and every further
+// initialisation answers that the component is not running rather than
+// pretending it was started already.
+bool gStartFailed = false;
 
-extern "C" int32_t PDFSettingsGetVersion(void) {
-    return PDFSETTINGS_VERSION;
-}
-
-extern "C" int32_t PDFSettingsInitialize(KOVBootstrapProc bootstrap) {
-    const int32_t previous = gStartupCount;
-    if (previous == INT32_MAX) return 1;
-    gStartupCount = previous + 1;
-    if (previous != 0) return 1;
-    // A failed start leaves the counter raised: the host still owes the
-    // matching PDFSettingsTerminate, which undoes whatever was bound.
+int32_t StartFirst(KOVBootstrapProc bootstrap) {
     try {
         if (!KOV_T_NMT::StartUp(bootstrap)) return 0;
         if (!KOV_T_NMT::RegisterComponentInterfaces(KOV_T_NMT::ActiveRegistrationPlan())) {
@@ -32,6 +26,23 @@ extern "C" int32_t PDFSettingsInitialize(KOVBootstrapProc bootstrap) {
         return 0;
     }
 }
+}  // namespace
+
+extern "C" int32_t PDFSettingsGetVersion(void) {
+    return PDFSETTINGS_VERSION;
+}
+
+extern "C" int32_t PDFSettingsInitialize(KOVBootstrapProc bootstrap) {
+    const int32_t previous = gStartupCount;
+    if (previous == INT32_MAX) return 1;
+    gStartupCount = previous + 1;
+    if (previous != 0) return gStartFailed ? 0 : 1;
+    // A failed start leaves the counter raised: the host still owes the
+    // matching PDFSettingsTerminate, which undoes whatever was bound.
+    const int32_t started = StartFirst(bootstrap);
+    gStartFailed = started == 0;
+    return started;
+}
 
 extern "C" void PDFSettingsTerminate(void) {
     // More terminations than initialisations: nothing is running to stop.
@@ -40,6 +51,7 @@ extern "C" void PDFSettingsTerminate(void) {
         return;
     }
     if (--gStartupCount != 0) return;
+    gStartFailed = false;
     try {
         KOV_T_NMT::UnregisterComponentInterfaces();
     } catch (...) {

@@ -155,9 +155,9 @@ TEST_P(StartUpFailure, AnswersZeroAndLeavesTheCounterRaised) {
     }
     proxy::Reset(settings);
     EXPECT_EQ(library.initialize(piece == "none" ? nullptr : &proxy::Bootstrap), 0);
-    // Raised counter: a further call answers 1 without starting.
+    // Raised counter: a further call starts nothing and still answers 0.
     const int lookups = proxy::TotalLookups();
-    EXPECT_EQ(library.initialize(&proxy::Bootstrap), 1);
+    EXPECT_EQ(library.initialize(&proxy::Bootstrap), 0);
     EXPECT_EQ(proxy::TotalLookups(), lookups);
     library.terminate();
     library.terminate();

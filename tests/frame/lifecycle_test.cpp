@@ -106,15 +106,25 @@ TEST_F(Lifecycle, LaterInitializeOnlyCountsAndLastTerminateShutsDown) {
                                         "PDFSettingsVirtualInterface"}));
 }
 
-TEST_F(Lifecycle, FailedStartKeepsCounterUntilTerminate) {
+// A further initialisation after a failed start counts, starts nothing and
+// answers 0: the component is not running, whatever the first call left.
+TEST_F(Lifecycle, FailedStartKeepsCounterAndAnswersZeroUntilTerminate) {
     EXPECT_EQ(PDFSettingsInitialize(nullptr), 0);
     EXPECT_EQ(StartupCount(), 1);
-    EXPECT_EQ(PDFSettingsInitialize(&scripted::Broker::Bootstrap), 1);
+    EXPECT_EQ(PDFSettingsInitialize(&scripted::Broker::Bootstrap), 0);
+    EXPECT_EQ(StartupCount(), 2);
     EXPECT_FALSE(IsStarted());
     EXPECT_TRUE(broker.Lookups().empty());
     PDFSettingsTerminate();
+    EXPECT_EQ(PDFSettingsInitialize(&scripted::Broker::Bootstrap), 0);
+    PDFSettingsTerminate();
     PDFSettingsTerminate();
     EXPECT_EQ(StartupCount(), 0);
+    // Back at 0, the next initialisation starts for real.
+    EXPECT_EQ(PDFSettingsInitialize(&scripted::Broker::Bootstrap), 1);
+    EXPECT_TRUE(IsStarted());
+    EXPECT_EQ(PDFSettingsInitialize(nullptr), 1);
+    PDFSettingsTerminate();
 }
 
 TEST_F(Lifecycle, SurplusTerminateDoesNothing) {
