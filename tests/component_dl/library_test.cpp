@@ -1,5 +1,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <string>
 
@@ -142,6 +143,10 @@ struct Missing {
     const char* name;
     const char* piece;  // "Interface.Method"; "none" for no bootstrap; "core0" for no core error 0
 };
+
+void PrintTo(const Missing& c, std::ostream* os) {
+    *os << c.piece;
+}
 
 class StartUpFailure : public ComponentLibrary, public ::testing::WithParamInterface<Missing> {};
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <string>
 #include <vector>
@@ -130,6 +131,10 @@ struct ByteCountCase {
     bool overflows;
     uint32_t expected;
 };
+
+void PrintTo(const ByteCountCase& c, std::ostream* os) {
+    *os << c.count << " x " << c.unit << " + " << c.extra;
+}
 
 class ByteCount : public ::testing::TestWithParam<ByteCountCase> {};
 

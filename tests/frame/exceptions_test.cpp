@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <string>
 #include <typeinfo>
@@ -18,6 +19,10 @@ struct HostAnswer {
     int32_t number;
     bool outOfMemory;
 };
+
+void PrintTo(const HostAnswer& c, std::ostream* os) {
+    *os << (c.component != nullptr ? c.component : "(none)") << " " << c.number;
+}
 
 class HostErrorAnswer : public StartedOnScriptedBroker,
                         public ::testing::WithParamInterface<HostAnswer> {};

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <string>
 #include <vector>
@@ -193,6 +194,10 @@ struct MissingPiece {
     const char* interfaceName;  // none: no core error 0
     const char* methodName;
 };
+
+void PrintTo(const MissingPiece& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartUpFailure : public Lifecycle, public ::testing::WithParamInterface<MissingPiece> {};
 

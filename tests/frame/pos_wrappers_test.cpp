@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstring>
 #include <string>
@@ -103,6 +104,10 @@ struct DowncastCase {
     bool (*lenientOnNumberIsEmpty)(const CPOSObject&);
     const char* message;
 };
+
+void PrintTo(const DowncastCase& c, std::ostream* os) {
+    *os << c.kind;
+}
 
 template <typename Kind>
 std::string StrictFromString() {

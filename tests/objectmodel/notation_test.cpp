@@ -1,6 +1,7 @@
 // The text notation: what texts make, what they are refused with, and the
 // built-in show/hide table that the catalogue reads.
 #include <clocale>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ struct ReadCase {
     const char* text;
     const char* written;
 };
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << "'" << c.text << "'";
+}
 
 class ReadsTest : public ObjectModelTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -60,6 +65,10 @@ struct RefusedCase {
     const char* text;
     const char* message;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* os) {
+    *os << "'" << c.text << "'";
+}
 
 class RefusesTest : public ObjectModelTest, public ::testing::WithParamInterface<RefusedCase> {};
 

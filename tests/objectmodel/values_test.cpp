@@ -1,6 +1,7 @@
 // Values: each kind and its procedures, the reference convention, deep Clone
 // and IsEqual, and handles of the wrong kind, dead or none.
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ struct UnicodeCase {
     std::vector<uint8_t> bytes;
     std::vector<uint16_t> units;  // what Get answers
 };
+
+void PrintTo(const UnicodeCase& c, std::ostream* os) {
+    *os << c.bytes.size() << " bytes";
+}
 
 class UnicodeTest : public ObjectModelTest, public ::testing::WithParamInterface<UnicodeCase> {};
 
@@ -227,6 +232,10 @@ struct EqualCase {
     const char* b;
     bool equal;
 };
+
+void PrintTo(const EqualCase& c, std::ostream* os) {
+    *os << c.a << (c.equal ? " == " : " != ") << c.b;
+}
 
 class EqualTest : public ObjectModelTest, public ::testing::WithParamInterface<EqualCase> {};
 
