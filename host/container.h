@@ -45,7 +45,12 @@ public:
     // Byte offset of the primary instance header inside every container.
     static int32_t OffsetToPrimaryInstance();
 
+    // Whether this is an object-model value; every procedure that takes a
+    // value asks, and a flag costs less than a dynamic_cast.
+    bool IsValue() const { return isValue_; }
+
 protected:
+    void MarkAsValue() { isValue_ = true; }
     // Runs the component's destroy procedure (for NewFullContainer); host
     // objects leave it unset.
     void SetDestroyProc(KOVDestroyProc destroy) { destroy_ = destroy; }
@@ -58,6 +63,7 @@ private:
     int32_t refCount_ = 0;
     KOVDestroyProc destroy_ = nullptr;
     void* extra_ = nullptr;  // broker-private: further instances and interfaces
+    bool isValue_ = false;
 };
 
 }  // namespace kovhost

@@ -16,7 +16,8 @@ class DictIterator;
 
 class Dict final : public Value {
 public:
-    Dict() : Value(POS_TYPE_DICT, POS_DICT_SIGNATURE) {}
+    static constexpr POSType kType = POS_TYPE_DICT;
+    Dict() : Value(kType, POS_DICT_SIGNATURE) {}
     ~Dict() override;
 
     Value* Get(std::string_view key) const;

@@ -8,7 +8,8 @@
 namespace kovhost::pos {
 
 Value* Value::FromHandle(KOVContainer handle) {
-    return dynamic_cast<Value*>(Container::FromHandle(handle));
+    Container* container = Container::FromHandle(handle);
+    return container != nullptr && container->IsValue() ? static_cast<Value*>(container) : nullptr;
 }
 
 std::vector<uint16_t> UnicodeString::UnitsFromBytes(const uint8_t* bytes) {

@@ -37,7 +37,9 @@ public:
 
 protected:
     Value(POSType type, const char* signature)
-        : Container(signature, signature, this), type_(type) {}
+        : Container(signature, signature, this), type_(type) {
+        MarkAsValue();
+    }
 
 private:
     POSType type_;
@@ -47,7 +49,8 @@ private:
 // The kind behind a handle, or nullptr.
 template <typename T>
 T* As(KOVContainer handle) {
-    return dynamic_cast<T*>(Value::FromHandle(handle));
+    Value* value = Value::FromHandle(handle);
+    return value != nullptr && value->Type() == T::kType ? static_cast<T*>(value) : nullptr;
 }
 
 // Every value, iterator and validator is made through here, so that an
@@ -60,7 +63,8 @@ T* Make(Args&&... args) {
 
 class Number final : public Value {
 public:
-    explicit Number(double value) : Value(POS_TYPE_NUMBER, POS_NUMBER_SIGNATURE), value_(value) {}
+    static constexpr POSType kType = POS_TYPE_NUMBER;
+    explicit Number(double value) : Value(kType, POS_NUMBER_SIGNATURE), value_(value) {}
     double Get() const { return value_; }
 
 private:
@@ -69,8 +73,9 @@ private:
 
 class String final : public Value {
 public:
+    static constexpr POSType kType = POS_TYPE_STRING;
     explicit String(std::string text)
-        : Value(POS_TYPE_STRING, POS_STRING_SIGNATURE), text_(std::move(text)) {}
+        : Value(kType, POS_STRING_SIGNATURE), text_(std::move(text)) {}
     const std::string& Text() const { return text_; }
 
 private:
@@ -79,9 +84,10 @@ private:
 
 class UnicodeString final : public Value {
 public:
+    static constexpr POSType kType = POS_TYPE_UNICODE_STRING;
     // units: native order, starting with 0xFEFF and ending with a zero unit.
     explicit UnicodeString(std::vector<uint16_t> units)
-        : Value(POS_TYPE_UNICODE_STRING, POS_UNICODE_STRING_SIGNATURE), units_(std::move(units)) {}
+        : Value(kType, POS_UNICODE_STRING_SIGNATURE), units_(std::move(units)) {}
     // Reads a byte-order mark (big-endian when there is none) and the units up
     // to the zero unit.
     static std::vector<uint16_t> UnitsFromBytes(const uint8_t* bytes);
@@ -93,8 +99,9 @@ private:
 
 class BinData final : public Value {
 public:
+    static constexpr POSType kType = POS_TYPE_BIN_DATA;
     BinData(std::string typeName, std::vector<uint8_t> bytes)
-        : Value(POS_TYPE_BIN_DATA, POS_BIN_DATA_SIGNATURE),
+        : Value(kType, POS_BIN_DATA_SIGNATURE),
           typeName_(std::move(typeName)),
           bytes_(std::move(bytes)) {
         // A trailing zero the size leaves out: even empty data has an address,
@@ -112,7 +119,8 @@ private:
 
 class Array final : public Value {
 public:
-    Array() : Value(POS_TYPE_ARRAY, POS_ARRAY_SIGNATURE) {}
+    static constexpr POSType kType = POS_TYPE_ARRAY;
+    Array() : Value(kType, POS_ARRAY_SIGNATURE) {}
     ~Array() override;
     uint32_t Count() const { return static_cast<uint32_t>(members_.size()); }
     Value* At(uint32_t index) const { return index < members_.size() ? members_[index] : nullptr; }
