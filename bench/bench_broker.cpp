@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,18 +19,15 @@
 #include "kov/kov_string.h"
 #include "kov/pos.h"
 #include "pos/pos_values.h"
+#include "ratio_reporter.h"
 
 namespace {
 
 using KOV_T_NMT::CKOVStreamClient;
 
-template <typename T>
-T Host(const char* interfaceName, const char* method, const char* type) {
-    return kovhost::Proc<T>(interfaceName, method, type);
-}
-
 void DirectNumberGet(benchmark::State& state) {
-    const auto get = Host<POSNumberGetProc>(POS_NUMBER_INTERFACE, "Get", POS_NUMBER_GET_PROC);
+    const auto get =
+        kovhost::Proc<POSNumberGetProc>(POS_NUMBER_INTERFACE, "Get", POS_NUMBER_GET_PROC);
     const CPOSNumber number = CPOSNumber::New(2.5);
     const KOVContainer handle = number.Handle();
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
@@ -47,10 +43,10 @@ void WrapperNumberGet(benchmark::State& state) {
 }
 
 void DirectAddRefRelease(benchmark::State& state) {
-    const auto addRef = Host<KOVAddRefContainerV2Proc>(KOV_CONTAINER_INTERFACE, "AddRef",
-                                                       KOV_ADD_REF_CONTAINER_PROC);
-    const auto release = Host<KOVReleaseContainerProc>(KOV_CONTAINER_INTERFACE, "Release",
-                                                       KOV_RELEASE_CONTAINER_PROC);
+    const auto addRef = kovhost::Proc<KOVAddRefContainerV2Proc>(KOV_CONTAINER_INTERFACE, "AddRef",
+                                                                KOV_ADD_REF_CONTAINER_PROC);
+    const auto release = kovhost::Proc<KOVReleaseContainerProc>(KOV_CONTAINER_INTERFACE, "Release",
+                                                                KOV_RELEASE_CONTAINER_PROC);
     const CPOSNumber number = CPOSNumber::New(1);
     const KOVContainer handle = number.Handle();
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
@@ -70,12 +66,12 @@ void WrapperCopy(benchmark::State& state) {
 }
 
 void DirectStreamMark(benchmark::State& state) {
-    const auto getMethod =
-        Host<KOVGetMethodV3Proc>(KOV_CONTAINER_INTERFACE, "GetMethod", KOV_GET_METHOD_PROC);
-    const auto newAtom =
-        Host<KOVNewStringAtomProc>(KOV_STRING_INTERFACE, "NewStringAtom", KOV_NEW_STRING_ATOM_PROC);
-    const auto deleteAtom = Host<KOVDeleteStringAtomProc>(KOV_STRING_INTERFACE, "DeleteStringAtom",
-                                                          KOV_DELETE_STRING_ATOM_PROC);
+    const auto getMethod = kovhost::Proc<KOVGetMethodV3Proc>(KOV_CONTAINER_INTERFACE, "GetMethod",
+                                                             KOV_GET_METHOD_PROC);
+    const auto newAtom = kovhost::Proc<KOVNewStringAtomProc>(KOV_STRING_INTERFACE, "NewStringAtom",
+                                                             KOV_NEW_STRING_ATOM_PROC);
+    const auto deleteAtom = kovhost::Proc<KOVDeleteStringAtomProc>(
+        KOV_STRING_INTERFACE, "DeleteStringAtom", KOV_DELETE_STRING_ATOM_PROC);
     CKOVStreamClient stream = CKOVStreamClient::NewPositionableMemoryStream();
     const KOVStringAtom method = newAtom(KOV_STREAM_MARK);
     const KOVStringAtom type = newAtom(KOV_STREAM_MARK_PROC);
@@ -101,31 +97,6 @@ void WrapperStreamMark(benchmark::State& state) {
         benchmark::DoNotOptimize(stream.Mark());
     }
 }
-
-// Keeps the time per iteration of every run, for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                std::string name = run.benchmark_name();
-                name = name.substr(0, name.find('/'));
-                seconds_[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Ratio(const std::string& over, const std::string& under) const {
-        const auto a = seconds_.find(over);
-        const auto b = seconds_.find(under);
-        if (a == seconds_.end() || b == seconds_.end() || b->second <= 0) return 0.0;
-        return a->second / b->second;
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
 
 }  // namespace
 

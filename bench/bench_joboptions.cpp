@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "joboptions/joboptions_reader.h"
 #include "joboptions/joboptions_writer.h"
 #include "pos/pos_wrappers.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -195,36 +195,8 @@ void JsonDump(benchmark::State& state, const Input* input) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->text.size()));
 }
 
-// Keeps the real time per iteration of every run, for the summary.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                // "Kind/Input", without suffixes such as "/iterations:3".
-                const std::string name = run.benchmark_name();
-                const size_t second = name.find('/', name.find('/') + 1);
-                seconds_[name.substr(0, second)] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Seconds(const std::string& name) const {
-        const auto found = seconds_.find(name);
-        return found == seconds_.end() ? 0.0 : found->second;
-    }
-
-private:
-    std::map<std::string, double> seconds_;
-};
-
 void PrintSummary(const RatioReporter& reporter) {
-    auto ratio = [&](const std::string& a, const std::string& b) {
-        const double below = reporter.Seconds(b);
-        return below > 0 ? reporter.Seconds(a) / below : 0.0;
-    };
+    auto ratio = [&](const std::string& a, const std::string& b) { return reporter.Ratio(a, b); };
     std::printf("\nRatios of time per pass (lower is better for the first four columns)\n");
     std::printf("%-14s %10s %10s %12s %12s %10s\n", "input", "read/scan", "write/scan",
                 "read/jsonin", "write/jsonout", "KB");

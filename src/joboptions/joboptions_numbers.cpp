@@ -19,15 +19,17 @@ bool IsDecimalDigit(const char* at, const char* end) {
     return at < end && *at >= '0' && *at <= '9';
 }
 
+// Steps over an optional '-' or '+'; true for '-'.
+bool TakeSign(const char*& at, const char* end) {
+    if (at >= end || (*at != '-' && *at != '+')) return false;
+    return *at++ == '-';
+}
+
 }  // namespace
 
 ConvertedNumber ConvertInteger(const char* text, const char* end) {
     const char* at = text;
-    bool negative = false;
-    if (at < end && (*at == '-' || *at == '+')) {
-        negative = *at == '-';
-        ++at;
-    }
+    const bool negative = TakeSign(at, end);
     int base = 10;
     if (at < end && *at == '0') {
         // "0x" counts as a prefix only when a hexadecimal digit follows;
@@ -57,11 +59,7 @@ ConvertedNumber ConvertInteger(const char* text, const char* end) {
 
 ConvertedNumber ConvertReal(const char* text, const char* end) {
     const char* at = text;
-    bool negative = false;
-    if (at < end && (*at == '-' || *at == '+')) {
-        negative = *at == '-';
-        ++at;
-    }
+    const bool negative = TakeSign(at, end);
     const char* mantissa = at;
     // Decimal exponent of the leading significant digit, to tell an overflow
     // from an underflow when the value leaves the range of a double.
@@ -90,11 +88,7 @@ ConvertedNumber ConvertReal(const char* text, const char* end) {
     if (digitCount == 0) return {0.0, 0};
     if (at < end && (*at == 'e' || *at == 'E')) {
         const char* exponent = at + 1;
-        bool negativeExponent = false;
-        if (exponent < end && (*exponent == '-' || *exponent == '+')) {
-            negativeExponent = *exponent == '-';
-            ++exponent;
-        }
+        const bool negativeExponent = TakeSign(exponent, end);
         if (IsDecimalDigit(exponent, end)) {
             int64_t value = 0;
             while (IsDecimalDigit(exponent, end)) {

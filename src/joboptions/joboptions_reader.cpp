@@ -107,26 +107,26 @@ CPOSObject ReadName(JoboptionsCursor& cursor) {
     return CPOSString::New(name);
 }
 
-CPOSObject ReadLiteralString(JoboptionsCursor& cursor) {
-    cursor.Advance(1);
+// The bytes between the opening byte at the cursor and close, the position
+// of the closing byte (TextLength() when there is none: the cursor then
+// stays behind the opening byte).
+CPOSObject ReadStringTo(JoboptionsCursor& cursor, size_t close, const char* typeName) {
     const size_t start = cursor.Position();
-    const size_t close = cursor.FindStringEnd(start);
     if (close >= cursor.TextLength()) throw PDFSettingsParserException();
-    CPOSBinData string = CPOSBinData::New(kLiteralStringTypeName, cursor.Bytes() + start,
-                                          static_cast<uint32_t>(close - start));
+    CPOSBinData string =
+        CPOSBinData::New(typeName, cursor.Bytes() + start, static_cast<uint32_t>(close - start));
     cursor.MoveTo(close + 1);
     return string;
 }
 
+CPOSObject ReadLiteralString(JoboptionsCursor& cursor) {
+    cursor.Advance(1);
+    return ReadStringTo(cursor, cursor.FindStringEnd(cursor.Position()), kLiteralStringTypeName);
+}
+
 CPOSObject ReadHexString(JoboptionsCursor& cursor) {
     cursor.Advance(1);
-    const size_t start = cursor.Position();
-    const size_t close = cursor.FindCloseAngle();
-    if (close >= cursor.TextLength()) throw PDFSettingsParserException();
-    CPOSBinData string = CPOSBinData::New(kHexStringTypeName, cursor.Bytes() + start,
-                                          static_cast<uint32_t>(close - start));
-    cursor.MoveTo(close + 1);
-    return string;
+    return ReadStringTo(cursor, cursor.FindCloseAngle(), kHexStringTypeName);
 }
 
 CPOSObject ReadNumber(JoboptionsCursor& cursor) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "frame/kov_exceptions.h"
 #include "joboptions/joboptions_numbers.h"
@@ -66,29 +67,27 @@ size_t FormatNumber(double value, NumberFormat format, char* buffer, size_t size
 // Writes the number's text and CR LF. Room for CR LF and a terminating zero
 // byte is kept in the buffer, as a C formatter would need it.
 void WriteFormattedNumber(CKOVStreamClient& stream, double value, NumberFormat format) {
+    // Infinities and NaNs have no text that reads back as a number.
     if (!std::isfinite(value)) RaiseUnknownValue();
-    JoboptionsScratch scratch(kNumberScratchSize);
-    size_t length = FormatNumber(value, format, scratch.Bytes(), kNumberScratchSize - 3);
-    if (length > 0) {
+    for (const size_t size : {kNumberScratchSize, kWideNumberScratchSize}) {
+        JoboptionsScratch scratch(size);
+        const size_t length = FormatNumber(value, format, scratch.Bytes(), size - 3);
+        if (length == 0) continue;
         std::memcpy(scratch.Bytes() + length, kLineEnd, 3);
         WriteBytes(stream, scratch.Bytes(), length + 2);
         return;
     }
-    JoboptionsScratch wide(kWideNumberScratchSize);
-    length = FormatNumber(value, format, wide.Bytes(), kWideNumberScratchSize - 3);
-    if (length == 0) RaiseUnknownValue();
-    std::memcpy(wide.Bytes() + length, kLineEnd, 3);
-    WriteBytes(stream, wide.Bytes(), length + 2);
+    RaiseUnknownValue();
 }
 
 // The general number rule: an integer when the single-precision value is
 // one, else five decimals. The test is made in single precision, so values
 // within float rounding of an integer are written as that integer.
 void WriteNumber(CKOVStreamClient& stream, double value) {
-    if (!std::isfinite(value)) RaiseUnknownValue();
     const float single = static_cast<float>(value);
     // Truncating a float outside the 32-bit range is undefined; such values
-    // take the smallest integer, which then fails the comparison.
+    // (infinities and NaNs among them) take the smallest integer, which then
+    // fails the comparison.
     int32_t truncated = INT32_MIN;
     if (single >= -2147483648.0f && single < 2147483648.0f) {
         truncated = static_cast<int32_t>(single);

@@ -53,6 +53,27 @@ bool Reached(Fault kind, std::initializer_list<Fault> kinds) {
 
 class FaultInjection : public HostTest {
 protected:
+    // Runs operation with the nth call of kind failing. Answers whether it
+    // raised (a standard exception with a text); fired tells whether the
+    // fault was reached at all.
+    template <typename Operation>
+    static bool RaisesWithFault(Fault kind, int n, Operation&& operation, bool* fired) {
+        bool threw = false;
+        kovhost::FailNth(kind, n);
+        try {
+            operation();
+        } catch (const std::exception& error) {
+            threw = true;
+            EXPECT_STRNE(error.what(), "") << FaultName(kind) << " call " << n;
+        } catch (...) {
+            ADD_FAILURE() << "no standard exception: " << FaultName(kind) << " call " << n;
+            threw = true;
+        }
+        *fired = kovhost::FaultsFired(kind) > 0;
+        kovhost::ClearFaults();
+        return threw;
+    }
+
     // Between two attempts the component is stopped, so that the books can
     // show that the failed attempt left nothing alive, and started again.
     void ExpectNothingAlive(Fault kind, int n) {
@@ -76,18 +97,9 @@ TEST_F(FaultInjection, EveryFailingCallOfAReadFailsTheRead) {
             {
                 KOV_T_NMT::CKOVStreamClient stream = StreamOf(sample_);
                 CPOSDict settings;
-                kovhost::FailNth(kind, n);
-                try {
-                    settings = PDFSettingsImpl::Joboptions_To_CPOSDict(stream);
-                } catch (const std::exception& error) {
-                    threw = true;
-                    EXPECT_STRNE(error.what(), "") << FaultName(kind) << " call " << n;
-                } catch (...) {
-                    ADD_FAILURE() << "no standard exception: " << FaultName(kind) << " call " << n;
-                    threw = true;
-                }
-                fired = kovhost::FaultsFired(kind) > 0;
-                kovhost::ClearFaults();
+                threw = RaisesWithFault(
+                    kind, n, [&] { settings = PDFSettingsImpl::Joboptions_To_CPOSDict(stream); },
+                    &fired);
                 if (!threw) result = Describe(settings);
             }
             ExpectNothingAlive(kind, n);
@@ -124,18 +136,9 @@ TEST_F(FaultInjection, EveryFailingCallOfAWriteGivesAnEmptyStreamOrAnError) {
                 CPOSDict settings = ReadText(sample_);
                 before = Describe(settings);
                 KOV_T_NMT::CKOVStreamClient stream;
-                kovhost::FailNth(kind, n);
-                try {
-                    stream = PDFSettingsImpl::CPOSDict_To_Joboptions(settings);
-                } catch (const std::exception& error) {
-                    threw = true;
-                    EXPECT_STRNE(error.what(), "") << FaultName(kind) << " call " << n;
-                } catch (...) {
-                    ADD_FAILURE() << "no standard exception: " << FaultName(kind) << " call " << n;
-                    threw = true;
-                }
-                fired = kovhost::FaultsFired(kind) > 0;
-                kovhost::ClearFaults();
+                threw = RaisesWithFault(
+                    kind, n, [&] { stream = PDFSettingsImpl::CPOSDict_To_Joboptions(settings); },
+                    &fired);
                 if (!threw) text = BytesOf(stream);
                 after = Describe(settings);
             }
