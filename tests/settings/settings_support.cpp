@@ -5,27 +5,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "frame/kov_broker.h"
-#include "host/kovhost.h"
 #include "joboptions/joboptions_reader.h"
 #include "settings/standard_texts.h"
 
 namespace settings_test {
-
-void HostTest::SetUp() {
-    kovhost::ClearFaults();
-    ASSERT_TRUE(KOV_T_NMT::StartUp(&KOVHostBootstrap));
-}
-
-void HostTest::TearDown() {
-    kovhost::ClearFaults();
-    KOV_T_NMT::ShutDown();
-    const kovhost::Books books = kovhost::GetBooks();
-    EXPECT_TRUE(books.AllZero()) << "left alive: containers " << books.containers << ", atoms "
-                                 << books.atoms << ", errors " << books.errors
-                                 << ", shared buffers " << books.sharedBuffers << ", memory blocks "
-                                 << books.memoryBlocks;
-}
 
 CPOSObject Parse(const char* text) {
     const char* error = nullptr;
@@ -159,11 +142,6 @@ std::string Lines(const std::vector<Finding>& findings) {
     std::string out;
     for (const Finding& f : findings) out += f.first + ": " + f.second + "\n";
     return out;
-}
-
-int32_t ErrorNumber(const KOV_T_NMT::CKOVError& error) {
-    if (error.IsEmpty()) return -3;
-    return KOV_T_NMT::KOVErrorProcs::GetID(error.Handle());
 }
 
 std::string FileBytes(const std::string& path) {

@@ -12,16 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "common/started_on_host.h"
 #include "frame/stream_client.h"
 #include "pos/pos_wrappers.h"
 
 namespace settings_test {
 
-class HostTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-};
+using HostTest = test_support::StartedOnHost;
+using test_support::Raised;
+using test_support::RaisedBy;
 
 // The value of a text in the notation; the test fails when it does not parse.
 CPOSObject Parse(const char* text);
@@ -51,29 +50,9 @@ std::vector<Finding> FindingsOf(const CPOSArray& findings);
 // The same as "Key: message" lines, for failure output.
 std::string Lines(const std::vector<Finding>& findings);
 
-// The number of the component error the call raised, its text in *what;
-// -1 when it raised nothing, -2 for any exception that is no CKOVError.
-template <typename Call>
-int32_t ErrorOf(Call&& call, std::string* what = nullptr);
-int32_t ErrorNumber(const KOV_T_NMT::CKOVError& error);
-
 // Every byte of a file, read without the component.
 std::string FileBytes(const std::string& path);
 std::string TestData(const std::string& name);
-
-template <typename Call>
-int32_t ErrorOf(Call&& call, std::string* what) {
-    try {
-        call();
-    } catch (const KOV_T_NMT::CKOVError& error) {
-        if (what != nullptr) *what = error.what();
-        return ErrorNumber(error);
-    } catch (const std::exception& error) {
-        if (what != nullptr) *what = error.what();
-        return -2;
-    }
-    return -1;
-}
 
 }  // namespace settings_test
 
