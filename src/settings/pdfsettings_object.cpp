@@ -75,12 +75,17 @@ bool PDFSettingsObject::IsDirty() {
 
 KOV_T_NMT::CKOVError PDFSettingsObject::Write(const SharedText& path) {
     try {
+        // Everything that can fail comes before the file is replaced: once
+        // it is, Write reports success.
+        SharedText written = path;
+        TimeStamp stamp;
         {
             KOV_T_NMT::CKOVStreamClient stream = WriteSettings(settings_);
             const KOV_T_NMT::CKOVSharedBuffer text = TextOf(stream);
-            ReplaceSettingsFile(path, text.Bytes(), text.Size());
+            stamp = ReplaceSettingsFile(written, text.Bytes(), text.Size());
         }
-        FollowFile(path, FileMgmtUtil::GetTimeStamp(path));
+        path_ = std::move(written);
+        timeStamp_ = std::move(stamp);
         return KOV_T_NMT::CKOVError();
     } catch (const CPDFSettingsError& error) {
         if (!error.IsEmpty()) return error;

@@ -58,10 +58,12 @@ public:
         constexpr int kAttempts = 64;
         uint64_t seed = NameSeed();
         for (int attempt = 0; attempt < kAttempts; ++attempt, ++seed) {
-            KOV_T_NMT::CKOVSharedBuffer name = target.Append(Suffix(seed)).NativePath();
+            SharedText text = target.Append(Suffix(seed));
+            KOV_T_NMT::CKOVSharedBuffer name = text.NativePath();
             HANDLE handle = CreateFileW(SharedText::AsNative(name), GENERIC_WRITE, 0, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (handle != INVALID_HANDLE_VALUE) {
+                text_ = std::move(text);
                 name_ = std::move(name);
                 file_.Adopt(handle);
                 return;
@@ -90,6 +92,7 @@ public:
     }
 
     const WCHAR* Name() const { return SharedText::AsNative(name_); }
+    const SharedText& Text() const { return text_; }
     void Keep() noexcept { kept_ = true; }
 
 private:
@@ -111,6 +114,7 @@ private:
         return SharedText::FromUtf8(text).Append(SharedText::FromUtf8(".tmp"));
     }
 
+    SharedText text_;
     KOV_T_NMT::CKOVSharedBuffer name_;
     FileHandle file_{INVALID_HANDLE_VALUE};
     bool kept_ = false;
@@ -142,7 +146,7 @@ KOV_T_NMT::CKOVSharedBuffer ReadSettingsFile(const SharedText& path) {
     return bytes;
 }
 
-void ReplaceSettingsFile(const SharedText& path, const uint8_t* bytes, uint32_t size) {
+TimeStamp ReplaceSettingsFile(const SharedText& path, const uint8_t* bytes, uint32_t size) {
     const KOV_T_NMT::CKOVSharedBuffer target = path.NativePath();
     const DWORD attributes = GetFileAttributesW(SharedText::AsNative(target));
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
@@ -152,6 +156,8 @@ void ReplaceSettingsFile(const SharedText& path, const uint8_t* bytes, uint32_t 
     TemporaryFile written;
     written.Create(path);
     written.WriteAll(bytes, size);
+    // Moving a file keeps its last-write time.
+    TimeStamp stamp = FileMgmtUtil::GetTimeStamp(written.Text());
     // The written-through flags make the new name last as well as the bytes
     // (Windows documents the one of ReplaceFileW as unsupported and ignores it).
     const BOOL placed = exists ? ReplaceFileW(SharedText::AsNative(target), written.Name(), nullptr,
@@ -160,6 +166,14 @@ void ReplaceSettingsFile(const SharedText& path, const uint8_t* bytes, uint32_t 
                                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (placed == FALSE) RaiseFileError();
     written.Keep();
+    // The placed file's own time where it can be read: should a system set a
+    // new one on moving, the object still follows the file as it now is.
+    try {
+        stamp = FileMgmtUtil::GetTimeStamp(path);
+    } catch (...) {
+        // The time read before the move stands.
+    }
+    return stamp;
 }
 
 }  // namespace PDFSettingsImpl

@@ -1,7 +1,7 @@
 // Whole settings files in and out, through the system's wide file functions.
 //
 //   CKOVSharedBuffer bytes = ReadSettingsFile(path);
-//   ReplaceSettingsFile(path, bytes.Bytes(), bytes.Size());
+//   TimeStamp written = ReplaceSettingsFile(path, bytes.Bytes(), bytes.Size());
 //
 // Both raise CPDFSettingsError "Error", number 2, when the file cannot be
 // read or written; handles are closed on every path.
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "catalogue/file_mgmt_util.h"
 #include "catalogue/shared_text.h"
 #include "frame/shared_buffer_holder.h"
 
@@ -24,7 +25,11 @@ KOV_T_NMT::CKOVSharedBuffer ReadSettingsFile(const SharedText& path);
 // existing target lends it its attributes). On any failure the new file is
 // deleted again. A target that is read-only or a folder, and a folder that
 // does not exist, fail before anything is made.
-void ReplaceSettingsFile(const SharedText& path, const uint8_t* bytes, uint32_t size);
+//
+// Answers the new file's last-write time. It is taken before the file is
+// put in place, so that nothing can fail once the target has changed: a
+// failure always means the old file is still there.
+TimeStamp ReplaceSettingsFile(const SharedText& path, const uint8_t* bytes, uint32_t size);
 
 }  // namespace PDFSettingsImpl
 
