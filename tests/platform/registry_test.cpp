@@ -76,6 +76,9 @@ TEST_F(Registry, OpensKeysWithoutRegardToCase) {
     EXPECT_EQ(OpenStatus(orlix, "KINDS\\child"), kSuccess) << "below an open key";
     EXPECT_EQ(OpenStatus(orlix, ""), kSuccess) << "the same key again";
     EXPECT_EQ(OpenStatus(orlix, nullptr), kSuccess);
+    HKEY same = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "", 0, KEY_READ, &same), kSuccess);
+    EXPECT_EQ(same, HKEY_LOCAL_MACHINE) << "a predefined key without a subkey answers itself";
     EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), kSuccess);
     EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(&env)), ERROR_INVALID_HANDLE);
 }
