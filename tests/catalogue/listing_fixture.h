@@ -1,0 +1,86 @@
+// Listings over settings folders that a test makes: each test has its own
+// configuration folders, settings files with the permission bits and
+// modification times it chooses, and the administrator's registration files
+// it installs. The entries of a listing come back as plain values that
+// tables of cases can state.
+#ifndef PDFSETTINGS_TESTS_CATALOGUE_LISTING_FIXTURE_H
+#define PDFSETTINGS_TESTS_CATALOGUE_LISTING_FIXTURE_H
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/started_on_host.h"
+#include "pos/pos_wrappers.h"
+
+namespace catalogue_test {
+
+// One entry of a listing, its values as text.
+struct Entry {
+    std::string name;      // "SettingsName", UTF-8
+    std::string path;      // "FullFilePath", UTF-8
+    double readOnly = -1;  // "ReadOnly"
+    std::string modDate;   // "MS_FILETIME" bytes as hexadecimal; the type name when another
+    std::string showHide;  // "App=0 App=1" in the row's order; "-" when the entry has none
+
+    bool operator==(const Entry& other) const;
+};
+void PrintTo(const Entry& entry, std::ostream* os);
+
+// A time stamp that a test gives a file.
+struct FileTime {
+    int64_t seconds = 0;  // since 1970
+    int32_t nanoseconds = 0;
+};
+// The 8 bytes of the FILETIME of that time as hexadecimal, low half first.
+std::string FileTimeHex(FileTime time);
+
+class ListingTest : public test_support::StartedOnHost {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The two settings folders of this test, as the component names them.
+    std::string SharedFolder() const;
+    std::string UserFolder() const;
+
+    // Writes a settings file (making its folders) with that time and mode.
+    void WriteSettingsFile(const std::string& folder, const std::string& name,
+                           FileTime time = {1700000000, 123456789}, mode_t mode = 0644) const;
+    void MakeFolder(const std::string& folder) const;
+    // Installs tests/data/registry/<fixture> as an administrator's registration file.
+    void InstallAdminRegistry(const std::string& fixture) const;
+
+    // GetListofPDFSettings, the handed-over array adopted.
+    static CPOSArray List(const char* subkeyName = nullptr);
+    static std::vector<Entry> EntriesOf(const CPOSArray& list);
+
+    // The entry a plain settings file would have: the name without the
+    // extension, folder/name, the read-only flag given, the time given.
+    static Entry EntryOf(const std::string& folder, const std::string& fileName, double readOnly,
+                         FileTime time = {1700000000, 123456789}, const std::string& showHide = "-");
+
+    // The names of a folder in the order the directory gives them.
+    static std::vector<std::string> DirectoryOrder(const std::string& folder);
+
+    // The test's own folder, with home/, config/ and config-dirs/ below it.
+    std::string root_;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+};
+
+// The units of a host Unicode string (mark left out) as UTF-8.
+std::string Utf8Of(const CPOSUnicodeString& text);
+// "App=0 App=1" of a row, in its order.
+std::string RowText(const CPOSDict& row);
+
+}  // namespace catalogue_test
+
+#endif
