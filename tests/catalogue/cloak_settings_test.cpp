@@ -19,7 +19,8 @@ std::vector<std::string> TableLines(const CPOSDict& table) {
     std::vector<std::string> lines;
     CPOSDictIterator it(table);
     for (it.Begin(); !it.IsDone(); it.Next()) {
-        lines.push_back(std::string(it.CurKey()) + ": " + RowText(table.GetDict(it.CurKey(), false)));
+        lines.push_back(std::string(it.CurKey()) + ": " +
+                        RowText(table.GetDict(it.CurKey(), false)));
     }
     return lines;
 }
@@ -61,9 +62,9 @@ TEST_F(CloakSettings, WithoutShowHideKeyTheTableIsTheBuiltInText) {
 TEST_F(CloakSettings, RowsChangedAndAddedOnlyDataReadingZeroHides) {
     InstallAdminRegistry("list_showhide_rows.reg");
     std::vector<std::string> expected = kBuiltIn;
-    expected[1] = "Standard: Webbery=0 Linbrook=0 Folion=1 Rastel=0";        // "00" shows
-    expected[2] = "Rich Content PDF: Linbrook=0 Rastel=0";                    // dword 48 hides
-    expected[3] = "Press Quality: Webbery=0 Linbrook=1";                      // "1" shows
+    expected[1] = "Standard: Webbery=0 Linbrook=0 Folion=1 Rastel=0";          // "00" shows
+    expected[2] = "Rich Content PDF: Linbrook=0 Rastel=0";                     // dword 48 hides
+    expected[3] = "Press Quality: Webbery=0 Linbrook=1";                       // "1" shows
     expected[12] = "Oversized Pages: Webbery=0 Linbrook=0 Folion=0 Rastel=1";  // hex 31 shows
     // New rows, in the order the applications' values are read: Folion, then
     // Rastel with its default value under the empty name first.

@@ -21,8 +21,10 @@ struct FaultKind {
 };
 
 const FaultKind kFaults[] = {
-    {Fault::Alloc, "Alloc", true},         {Fault::NewStringAtom, "NewStringAtom", true},
-    {Fault::NewBuffer, "NewBuffer", true}, {Fault::NewValue, "NewValue", true},
+    {Fault::Alloc, "Alloc", true},
+    {Fault::NewStringAtom, "NewStringAtom", true},
+    {Fault::NewBuffer, "NewBuffer", true},
+    {Fault::NewValue, "NewValue", true},
     {Fault::NewContainer, "NewContainer", false},
 };
 
@@ -45,8 +47,8 @@ protected:
         const bool sameFile = got.path == full.path && got.modDate == full.modDate;
         const bool name = (got.name == full.name && got.readOnly == full.readOnly) ||
                           (got.name == plain.name && got.readOnly == plain.readOnly);
-        const bool row =
-            got.showHide == full.showHide || got.showHide == builtIn.showHide || got.showHide == "-";
+        const bool row = got.showHide == full.showHide || got.showHide == builtIn.showHide ||
+                         got.showHide == "-";
         return sameFile && name && row;
     }
 };

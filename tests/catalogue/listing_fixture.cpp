@@ -107,8 +107,8 @@ void ListingTest::SetUp() {
     };
     for (const auto& [name, value] : settings) {
         const char* before = std::getenv(name);
-        savedEnv_.emplace_back(name, before != nullptr ? std::optional<std::string>(before)
-                                                       : std::nullopt);
+        savedEnv_.emplace_back(
+            name, before != nullptr ? std::optional<std::string>(before) : std::nullopt);
         setenv(name, value.c_str(), 1);
     }
     fs::create_directories(root_ + "/home");
@@ -189,8 +189,8 @@ std::vector<Entry> ListingTest::EntriesOf(const CPOSArray& list) {
     return entries;
 }
 
-Entry ListingTest::EntryOf(const std::string& folder, const std::string& fileName,
-                           double readOnly, FileTime time, const std::string& showHide) {
+Entry ListingTest::EntryOf(const std::string& folder, const std::string& fileName, double readOnly,
+                           FileTime time, const std::string& showHide) {
     const std::string extension = ".joboptions";
     Entry entry;
     entry.name = fileName.substr(0, fileName.size() - extension.size());
@@ -201,7 +201,7 @@ Entry ListingTest::EntryOf(const std::string& folder, const std::string& fileNam
     return entry;
 }
 
-std::vector<std::string> ListingTest::DirectoryOrder(const std::string& folder) {
+std::vector<std::string> DirectoryOrder(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr) return names;

@@ -64,10 +64,8 @@ protected:
     // The entry a plain settings file would have: the name without the
     // extension, folder/name, the read-only flag given, the time given.
     static Entry EntryOf(const std::string& folder, const std::string& fileName, double readOnly,
-                         FileTime time = {1700000000, 123456789}, const std::string& showHide = "-");
-
-    // The names of a folder in the order the directory gives them.
-    static std::vector<std::string> DirectoryOrder(const std::string& folder);
+                         FileTime time = {1700000000, 123456789},
+                         const std::string& showHide = "-");
 
     // The test's own folder, with home/, config/ and config-dirs/ below it.
     std::string root_;
@@ -76,6 +74,8 @@ private:
     std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
 };
 
+// The names of a folder in the order the directory gives them.
+std::vector<std::string> DirectoryOrder(const std::string& folder);
 // The units of a host Unicode string (mark left out) as UTF-8.
 std::string Utf8Of(const CPOSUnicodeString& text);
 // "App=0 App=1" of a row, in its order.

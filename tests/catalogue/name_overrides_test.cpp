@@ -64,9 +64,9 @@ TEST_F(NameOverrides, ValuePairsOfASubkeyInTheirOrderDataTakenAsText) {
     EXPECT_EQ(PairsOf("Overrides"), Pairs{});  // no administrator key at all
     InstallAdminRegistry("list_overrides.reg");
     // The dword 0x41 reads as the text "A".
-    EXPECT_EQ(PairsOf("Overrides"), (Pairs{{"Standard", "Company Standard"},
-                                           {"Press Quality", "Standard"},
-                                           {"Count", "A"}}));
+    EXPECT_EQ(
+        PairsOf("Overrides"),
+        (Pairs{{"Standard", "Company Standard"}, {"Press Quality", "Standard"}, {"Count", "A"}}));
     EXPECT_EQ(PairsOf(nullptr), (Pairs{{"Top", "Level"}}));
     EXPECT_EQ(PairsOf("Empty"), Pairs{});
     EXPECT_EQ(PairsOf("Missing"), Pairs{});
@@ -99,24 +99,28 @@ TEST_F(NameOverrides, TheFirstExactlyEqualNameIsReplacedAndMadeReadOnly) {
 
 TEST_F(NameOverrides, APairThatCannotBeReadEndsTheStepWithTheEntryUnchanged) {
     const std::pair<const char*, CPOSArray (*)()> broken[] = {
-        {"no array", [] {
+        {"no array",
+         [] {
              CPOSArray table = CPOSArray::New();
              table.Append(CPOSNumber::New(1));
              table.Append(Pair(Text(u"Standard"), Text(u"Later")));
              return table;
          }},
-        {"no string first", [] {
+        {"no string first",
+         [] {
              CPOSArray table = CPOSArray::New();
              table.Append(Pair(CPOSNumber::New(1), Text(u"Other")));
              table.Append(Pair(Text(u"Standard"), Text(u"Later")));
              return table;
          }},
-        {"no string second", [] {
+        {"no string second",
+         [] {
              CPOSArray table = CPOSArray::New();
              table.Append(Pair(Text(u"Standard"), CPOSNumber::New(2)));
              return table;
          }},
-        {"one member", [] {
+        {"one member",
+         [] {
              CPOSArray table = CPOSArray::New();
              CPOSArray half = CPOSArray::New();
              half.Append(Text(u"Standard"));
@@ -167,9 +171,9 @@ TEST_F(NameOverrides, TheDuplicateTestScansAResultThatHoldsOtherElements) {
     EXPECT_TRUE(context.IsListed(b, SettingsListContext::NameOf(b)));
     result.Append(CPOSNumber::New(1));
     const CPOSDict c = Named(u"C");
-    EXPECT_EQ(test_support::RaisedBy([&] { context.IsListed(c, SettingsListContext::NameOf(c)); })
-                  .text,
-              "downcast from CPOSObject to CPOSDict failed");
+    EXPECT_EQ(
+        test_support::RaisedBy([&] { context.IsListed(c, SettingsListContext::NameOf(c)); }).text,
+        "downcast from CPOSObject to CPOSDict failed");
     EXPECT_EQ(result.Count(), 3u);
 }
 

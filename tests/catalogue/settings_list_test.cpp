@@ -14,7 +14,7 @@ namespace {
 // names without an expected entry are left out.
 void AppendInDirectoryOrder(const std::string& folder, const std::map<std::string, Entry>& byName,
                             std::vector<Entry>& expected) {
-    for (const std::string& name : ListingTest::DirectoryOrder(folder)) {
+    for (const std::string& name : DirectoryOrder(folder)) {
         const auto found = byName.find(name);
         if (found != byName.end()) expected.push_back(found->second);
     }
@@ -39,8 +39,8 @@ TEST_F(SettingsList, ListsBothFoldersWithOverridesAndShowHideRows) {
     AppendInDirectoryOrder(
         SharedFolder(),
         {{"Standard.joboptions", standard},
-         {"Press Quality.joboptions", EntryOf(SharedFolder(), "Press Quality.joboptions", 1, t2,
-                                              "Webbery=0 Linbrook=1")}},
+         {"Press Quality.joboptions",
+          EntryOf(SharedFolder(), "Press Quality.joboptions", 1, t2, "Webbery=0 Linbrook=1")}},
         expected);
     AppendInDirectoryOrder(
         UserFolder(),
@@ -71,16 +71,17 @@ TEST_F(SettingsList, ReadOnlyFromTheSharedFolderThePermissionBitsOrAnOverride) {
     std::map<std::string, double> readOnly;
     for (const Entry& entry : EntriesOf(List("Overrides"))) readOnly[entry.name] = entry.readOnly;
     EXPECT_EQ(readOnly, (std::map<std::string, double>{{"Shared", 1},
-                                                      {"Writable", 0},
-                                                      {"OwnerWrites", 0},
-                                                      {"GroupWrites", 0},
-                                                      {"NoneWrites", 1},
-                                                      {"Company Standard", 1}}));
+                                                       {"Writable", 0},
+                                                       {"OwnerWrites", 0},
+                                                       {"GroupWrites", 0},
+                                                       {"NoneWrites", 1},
+                                                       {"Company Standard", 1}}));
 }
 
 TEST_F(SettingsList, ModDateHoldsTheModificationTimeAsAFileTime) {
     // Times before 1970, with the nanoseconds cut (not rounded) to 100 ns.
-    const FileTime times[] = {{0, 0}, {-86400, 0}, {1700000000, 123456789}, {4102444800, 999999999}};
+    const FileTime times[] = {
+        {0, 0}, {-86400, 0}, {1700000000, 123456789}, {4102444800, 999999999}};
     std::map<std::string, std::string> expected;
     for (size_t i = 0; i < std::size(times); ++i) {
         const std::string name = "T" + std::to_string(i);
@@ -159,10 +160,9 @@ TEST_F(SettingsList, OnlySubfoldersThatTheSearchMatchesAreWalkedOneLevelDeep) {
     WriteSettingsFile(UserFolder() + "/Other", "Hidden.joboptions");
     WriteSettingsFile(SharedFolder() + "/Shared.joboptions", "Press Quality.joboptions");
     EXPECT_EQ(EntriesOf(List()),
-              (std::vector<Entry>{
-                  EntryOf(SharedFolder() + "/Shared.joboptions", "Press Quality.joboptions", 1, {},
-                          "Webbery=0"),
-                  EntryOf(matching, "Inner.joboptions", 0)}));
+              (std::vector<Entry>{EntryOf(SharedFolder() + "/Shared.joboptions",
+                                          "Press Quality.joboptions", 1, {}, "Webbery=0"),
+                                  EntryOf(matching, "Inner.joboptions", 0)}));
 }
 
 TEST_F(SettingsList, ShowHideRowsOfTheFileNameIncludingTheEmptyNameAndNonAsciiNames) {
