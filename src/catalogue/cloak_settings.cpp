@@ -33,6 +33,7 @@ constexpr const char kBuiltInCloakSettings[] =
     "Webbery 0 > >";
 
 using ByteBuffer = std::vector<char, KOV_T_NMT::KOVAllocator<char>>;
+using NativeUnits = std::vector<WCHAR, KOV_T_NMT::KOVAllocator<WCHAR>>;
 using KeyText = std::basic_string<char, std::char_traits<char>, KOV_T_NMT::KOVAllocator<char>>;
 
 // Registry data is read through four zeroed bytes; it reads "0" when they
@@ -153,17 +154,22 @@ void SettingsListContext::AppendCloakSettings(CPOSDict& entry) const {
         if (nameStart == 0) return;
         const uint32_t fileUnits = path.UnitCount() - nameStart;
         if (fileUnits < kSettingsExtensionUnits) return;
-        const KOV_T_NMT::CKOVSharedBuffer name =
-            path.Slice(nameStart, fileUnits - kSettingsExtensionUnits).NativePath();
-        const WCHAR* wide = SharedText::AsNative(name);
-        const int size = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+        // The name as the system's zero-terminated wide string.
+        NativeUnits name(fileUnits - kSettingsExtensionUnits + 1, WCHAR{0});
+        for (uint32_t i = 0; i + 1 < name.size(); ++i) {
+            name[i] = static_cast<WCHAR>(path.UnitAt(nameStart + i));
+        }
+        const int size =
+            WideCharToMultiByte(CP_UTF8, 0, name.data(), -1, nullptr, 0, nullptr, nullptr);
         if (size <= 0) return;
         ByteBuffer key(static_cast<size_t>(size));
-        if (WideCharToMultiByte(CP_UTF8, 0, wide, -1, key.data(), size, nullptr, nullptr) != size) {
+        if (WideCharToMultiByte(CP_UTF8, 0, name.data(), -1, key.data(), size, nullptr, nullptr) !=
+            size) {
             return;
         }
-        if (cloakTable_.Known(key.data()))
-            entry.Put("ShowHide", cloakTable_.Get(key.data(), false));
+        // The row itself, with a reference of the entry's own.
+        const CPOSObject row = cloakTable_.Get(key.data(), true);
+        if (!row.IsEmpty()) entry.Put("ShowHide", row);
     } catch (...) {
         // The entry is listed without "ShowHide".
     }

@@ -1,10 +1,12 @@
 // One settings folder walked: every "*.joboptions" file the search returns
 // becomes an entry of the list, every matching subfolder is walked in turn.
 #include <cstdint>
+#include <vector>
 
 #include "catalogue/file_mgmt.h"
 #include "catalogue/settings_file_name.h"
 #include "catalogue/shared_text.h"
+#include "frame/kov_client_base.h"
 #include "platform/win_api.h"
 #include "pos/pos_values.h"
 
@@ -52,9 +54,38 @@ bool EndsWithExtension(const WCHAR* name, uint32_t length) {
     return true;
 }
 
-CPOSUnicodeString UnicodeStringOf(const SharedText& text) {
-    return CPOSUnicodeString::New(text.GetBytes(ByteOrder::kBigEndian, true, true).Bytes());
-}
+// The bytes a host Unicode string is made of: the mark FE FF, the units
+// big-endian, a zero unit. One buffer serves every entry of a folder.
+class UnicodeBytes {
+public:
+    UnicodeBytes& Start() {
+        bytes_.clear();
+        bytes_.push_back(0xFE);
+        bytes_.push_back(0xFF);
+        return *this;
+    }
+    // A text's units as it stores them (big-endian).
+    UnicodeBytes& Append(const SharedText& text) {
+        bytes_.insert(bytes_.end(), text.Bytes(), text.Bytes() + text.Size());
+        return *this;
+    }
+    UnicodeBytes& AppendNative(const WCHAR* units, uint32_t count) {
+        for (uint32_t i = 0; i < count; ++i) {
+            const auto unit = static_cast<uint16_t>(units[i]);
+            bytes_.push_back(static_cast<uint8_t>(unit >> 8));
+            bytes_.push_back(static_cast<uint8_t>(unit & 0xFF));
+        }
+        return *this;
+    }
+    CPOSUnicodeString Finish() {
+        bytes_.push_back(0);
+        bytes_.push_back(0);
+        return CPOSUnicodeString::New(bytes_.data());
+    }
+
+private:
+    std::vector<uint8_t, KOV_T_NMT::KOVAllocator<uint8_t>> bytes_;
+};
 
 // The 8 bytes of a FILETIME: low half first, each half little-endian.
 CPOSBinData ModDateOf(const FILETIME& time) {
@@ -69,17 +100,17 @@ CPOSBinData ModDateOf(const FILETIME& time) {
 // Lists one file found in folderPath, unless it is a duplicate or a part of
 // its entry cannot be made; any failure leaves the file out.
 void AppendEntry(const SharedText& folderPath, const WIN32_FIND_DATAW& found,
-                 SettingsListContext& context) {
+                 SettingsListContext& context, UnicodeBytes& scratch) {
     const uint32_t length = NameLength(found);
     uint32_t nameUnits = length;
     if (EndsWithExtension(found.cFileName, length)) {
         if (length == kSettingsExtensionUnits) return;  // no name before the extension
         nameUnits -= kSettingsExtensionUnits;
     }
-    const SharedText fileName = SharedText::FromNativeUnits(found.cFileName, length);
     CPOSDict entry = CPOSDict::New();
-    entry.Put("SettingsName", UnicodeStringOf(fileName.Slice(0, nameUnits)));
-    entry.Put("FullFilePath", UnicodeStringOf(folderPath.Append(fileName)));
+    entry.Put("SettingsName", scratch.Start().AppendNative(found.cFileName, nameUnits).Finish());
+    entry.Put("FullFilePath",
+              scratch.Start().Append(folderPath).AppendNative(found.cFileName, length).Finish());
     const bool readOnly = (found.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     entry.Put("ReadOnly", CPOSNumber::New(readOnly ? 1 : 0));
     entry.Put("ModDate", ModDateOf(found.ftLastWriteTime));
@@ -95,12 +126,12 @@ void AppendEntry(const SharedText& folderPath, const WIN32_FIND_DATAW& found,
 
 void FileMgmt_Win::AppendDirectory(const SharedText& folder, int32_t depth,
                                    SettingsListContext& context) {
-    const SharedText separator = SharedText::FromNativeUnits(&kPathSeparator, 1);
     const SharedText folderPath =
-        folder.EndsWithUnit(kPathSeparator) ? folder : folder.Append(separator);
+        folder.EndsWithUnit(kPathSeparator) ? folder : folder.Append(SharedText::PathSeparator());
     const KOV_T_NMT::CKOVSharedBuffer pattern =
         folderPath.Append(SharedText::FromUtf8(kSettingsSearchPattern)).NativePath();
 
+    UnicodeBytes scratch;
     WIN32_FIND_DATAW found;
     FileSearch search(SharedText::AsNative(pattern), found);
     if (!search.IsOpen()) return;
@@ -114,7 +145,7 @@ void FileMgmt_Win::AppendDirectory(const SharedText& folder, int32_t depth,
             continue;
         }
         try {
-            AppendEntry(folderPath, found, context);
+            AppendEntry(folderPath, found, context, scratch);
         } catch (...) {
             // This file is left out; the walk goes on.
         }

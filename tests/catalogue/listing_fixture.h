@@ -33,10 +33,10 @@ struct Entry {
 };
 void PrintTo(const Entry& entry, std::ostream* os);
 
-// A time stamp that a test gives a file.
+// A time stamp that a test gives a file; {} is a time of its own, not 1970.
 struct FileTime {
-    int64_t seconds = 0;  // since 1970
-    int32_t nanoseconds = 0;
+    int64_t seconds = 1700000000;  // since 1970
+    int32_t nanoseconds = 123456789;
 };
 // The 8 bytes of the FILETIME of that time as hexadecimal, low half first.
 std::string FileTimeHex(FileTime time);
@@ -52,7 +52,7 @@ protected:
 
     // Writes a settings file (making its folders) with that time and mode.
     void WriteSettingsFile(const std::string& folder, const std::string& name,
-                           FileTime time = {1700000000, 123456789}, mode_t mode = 0644) const;
+                           FileTime time = {}, mode_t mode = 0644) const;
     void MakeFolder(const std::string& folder) const;
     // Installs tests/data/registry/<fixture> as an administrator's registration file.
     void InstallAdminRegistry(const std::string& fixture) const;
@@ -64,7 +64,7 @@ protected:
     // The entry a plain settings file would have: the name without the
     // extension, folder/name, the read-only flag given, the time given.
     static Entry EntryOf(const std::string& folder, const std::string& fileName, double readOnly,
-                         FileTime time = {1700000000, 123456789},
+                         FileTime time = {},
                          const std::string& showHide = "-");
 
     // The test's own folder, with home/, config/ and config-dirs/ below it.
