@@ -4,11 +4,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <system_error>
 
 #include "catalogue/settings_list.h"
 
@@ -17,8 +14,6 @@ namespace catalogue_test {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const kSettingsBelow = "/Orlix/Orlix PDF/Settings";
 
 void AppendUtf8(std::string& out, uint32_t code) {
     if (code < 0x80) {
@@ -96,50 +91,6 @@ std::string RowText(const CPOSDict& row) {
     return out;
 }
 
-void ListingTest::SetUp() {
-    char pattern[] = "/tmp/catalogue-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    const std::pair<const char*, std::string> settings[] = {
-        {"HOME", root_ + "/home"},
-        {"XDG_CONFIG_HOME", root_ + "/config"},
-        {"XDG_CONFIG_DIRS", root_ + "/config-dirs:" + root_ + "/unused"},
-    };
-    for (const auto& [name, value] : settings) {
-        const char* before = std::getenv(name);
-        savedEnv_.emplace_back(
-            name, before != nullptr ? std::optional<std::string>(before) : std::nullopt);
-        setenv(name, value.c_str(), 1);
-    }
-    fs::create_directories(root_ + "/home");
-    StartedOnHost::SetUp();
-}
-
-void ListingTest::TearDown() {
-    StartedOnHost::TearDown();
-    for (const auto& [name, value] : savedEnv_) {
-        if (value) {
-            setenv(name.c_str(), value->c_str(), 1);
-        } else {
-            unsetenv(name.c_str());
-        }
-    }
-    std::error_code ignored;
-    // Read-only files and folders must become writable to be removed.
-    for (const auto& item : fs::recursive_directory_iterator(root_, ignored)) {
-        fs::permissions(item.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(root_, ignored);
-}
-
-std::string ListingTest::SharedFolder() const {
-    return root_ + "/config-dirs" + kSettingsBelow;
-}
-
-std::string ListingTest::UserFolder() const {
-    return root_ + "/config" + kSettingsBelow;
-}
-
 void ListingTest::MakeFolder(const std::string& folder) const {
     fs::create_directories(folder);
 }
@@ -156,13 +107,6 @@ void ListingTest::WriteSettingsFile(const std::string& folder, const std::string
     const timespec times[2] = {{time.seconds, time.nanoseconds}, {time.seconds, time.nanoseconds}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
     ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
-}
-
-void ListingTest::InstallAdminRegistry(const std::string& fixture) const {
-    const std::string folder = root_ + "/config-dirs/Orlix/registry";
-    fs::create_directories(folder);
-    fs::copy_file(std::string(PDFSETTINGS_TEST_DATA) + "/registry/" + fixture,
-                  folder + "/" + fixture, fs::copy_options::overwrite_existing);
 }
 
 CPOSArray ListingTest::List(const char* subkeyName) {

@@ -1,5 +1,5 @@
 // Listings over settings folders that a test makes: each test has its own
-// configuration folders, settings files with the permission bits and
+// configuration folders (CatalogueTest), settings files with the permission bits and
 // modification times it chooses, and the administrator's registration files
 // it installs. The entries of a listing come back as plain values that
 // tables of cases can state.
@@ -10,13 +10,11 @@
 
 #include <cstdint>
 #include <ctime>
-#include <optional>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "common/started_on_host.h"
+#include "catalogue_fixture.h"
 #include "pos/pos_wrappers.h"
 
 namespace catalogue_test {
@@ -41,21 +39,20 @@ struct FileTime {
 // The 8 bytes of the FILETIME of that time as hexadecimal, low half first.
 std::string FileTimeHex(FileTime time);
 
-class ListingTest : public test_support::StartedOnHost {
+class ListingTest : public CatalogueTest {
 protected:
-    void SetUp() override;
-    void TearDown() override;
-
     // The two settings folders of this test, as the component names them.
-    std::string SharedFolder() const;
-    std::string UserFolder() const;
+    std::string SharedFolder() const { return env.SharedSettingsFolder(); }
+    std::string UserFolder() const { return env.UserSettingsFolder(); }
 
     // Writes a settings file (making its folders) with that time and mode.
-    void WriteSettingsFile(const std::string& folder, const std::string& name,
-                           FileTime time = {}, mode_t mode = 0644) const;
+    void WriteSettingsFile(const std::string& folder, const std::string& name, FileTime time = {},
+                           mode_t mode = 0644) const;
     void MakeFolder(const std::string& folder) const;
     // Installs tests/data/registry/<fixture> as an administrator's registration file.
-    void InstallAdminRegistry(const std::string& fixture) const;
+    void InstallAdminRegistry(const std::string& fixture) const {
+        env.CopyCommonRegistration(fixture);
+    }
 
     // GetListofPDFSettings, the handed-over array adopted.
     static CPOSArray List(const char* subkeyName = nullptr);
@@ -64,14 +61,7 @@ protected:
     // The entry a plain settings file would have: the name without the
     // extension, folder/name, the read-only flag given, the time given.
     static Entry EntryOf(const std::string& folder, const std::string& fileName, double readOnly,
-                         FileTime time = {},
-                         const std::string& showHide = "-");
-
-    // The test's own folder, with home/, config/ and config-dirs/ below it.
-    std::string root_;
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnv_;
+                         FileTime time = {}, const std::string& showHide = "-");
 };
 
 // The names of a folder in the order the directory gives them.

@@ -17,7 +17,7 @@ using PDFSettingsImpl::SettingsDataStore;
 using PDFSettingsImpl::SettingsListContext;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-CPOSUnicodeString Text(const std::u16string& text) {
+CPOSUnicodeString Unicode(const std::u16string& text) {
     std::string bytes = "\xFE\xFF";
     for (char16_t unit : text + u'\0') {
         bytes += static_cast<char>(unit >> 8);
@@ -35,7 +35,7 @@ CPOSArray Pair(const CPOSObject& from, const CPOSObject& to) {
 
 CPOSDict Named(const std::u16string& name) {
     CPOSDict entry = CPOSDict::New();
-    entry.Put("SettingsName", Text(name));
+    entry.Put("SettingsName", Unicode(name));
     entry.Put("ReadOnly", CPOSNumber::New(0));
     return entry;
 }
@@ -81,9 +81,9 @@ TEST_F(NameOverrides, AStoreWithoutRegistryHasNoOverrides) {
 
 TEST_F(NameOverrides, TheFirstExactlyEqualNameIsReplacedAndMadeReadOnly) {
     CPOSArray overrides = CPOSArray::New();
-    overrides.Append(Pair(Text(u"standard"), Text(u"Lower")));
-    overrides.Append(Pair(Text(u"Standard"), Text(u"First")));
-    overrides.Append(Pair(Text(u"Standard"), Text(u"Second")));
+    overrides.Append(Pair(Unicode(u"standard"), Unicode(u"Lower")));
+    overrides.Append(Pair(Unicode(u"Standard"), Unicode(u"First")));
+    overrides.Append(Pair(Unicode(u"Standard"), Unicode(u"Second")));
     const SettingsListContext context(CPOSArray::New(), overrides, CPOSDict::New());
 
     CPOSDict standard = Named(u"Standard");
@@ -103,27 +103,27 @@ TEST_F(NameOverrides, APairThatCannotBeReadEndsTheStepWithTheEntryUnchanged) {
          [] {
              CPOSArray table = CPOSArray::New();
              table.Append(CPOSNumber::New(1));
-             table.Append(Pair(Text(u"Standard"), Text(u"Later")));
+             table.Append(Pair(Unicode(u"Standard"), Unicode(u"Later")));
              return table;
          }},
         {"no string first",
          [] {
              CPOSArray table = CPOSArray::New();
-             table.Append(Pair(CPOSNumber::New(1), Text(u"Other")));
-             table.Append(Pair(Text(u"Standard"), Text(u"Later")));
+             table.Append(Pair(CPOSNumber::New(1), Unicode(u"Other")));
+             table.Append(Pair(Unicode(u"Standard"), Unicode(u"Later")));
              return table;
          }},
         {"no string second",
          [] {
              CPOSArray table = CPOSArray::New();
-             table.Append(Pair(Text(u"Standard"), CPOSNumber::New(2)));
+             table.Append(Pair(Unicode(u"Standard"), CPOSNumber::New(2)));
              return table;
          }},
         {"one member",
          [] {
              CPOSArray table = CPOSArray::New();
              CPOSArray half = CPOSArray::New();
-             half.Append(Text(u"Standard"));
+             half.Append(Unicode(u"Standard"));
              table.Append(half);
              return table;
          }},
