@@ -8,30 +8,13 @@
 #include <fstream>
 
 #include "catalogue/settings_list.h"
+#include "platform/wide_text_posix.h"
 
 namespace catalogue_test {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 std::string Hex(const uint8_t* bytes, size_t size) {
     static const char kDigits[] = "0123456789ABCDEF";
@@ -66,16 +49,9 @@ std::string FileTimeHex(FileTime time) {
 std::string Utf8Of(const CPOSUnicodeString& text) {
     const uint16_t* units = text.Get();
     if (*units == 0xFEFF) ++units;
-    std::string out;
-    for (; *units != 0; ++units) {
-        uint32_t code = *units;
-        if (code >= 0xD800 && code < 0xDC00 && units[1] >= 0xDC00 && units[1] < 0xE000) {
-            code = 0x10000 + ((code - 0xD800) << 10) + (units[1] - 0xDC00);
-            ++units;
-        }
-        AppendUtf8(out, code);
-    }
-    return out;
+    std::u16string wide;
+    for (; *units != 0; ++units) wide += static_cast<char16_t>(*units);
+    return platform_posix::Utf8FromWide(wide.data(), wide.size());
 }
 
 std::string RowText(const CPOSDict& row) {
