@@ -48,6 +48,8 @@ struct FourBytes {
 };
 
 // Removes the application from every row, then every row left without one.
+// A row that would be left empty goes as a whole, so that no failure can
+// leave an empty row behind.
 void SwitchOff(CPOSDict& table, const char* application) {
     // The keys are taken first: the table is not changed while it is iterated.
     std::vector<KeyText, KOV_T_NMT::KOVAllocator<KeyText>> keys;
@@ -57,17 +59,26 @@ void SwitchOff(CPOSDict& table, const char* application) {
     }
     for (const KeyText& key : keys) {
         CPOSDict row = table.GetDict(key.c_str(), false);
-        if (row.Known(application)) row.Remove(application);
-        if (row.KeyCount() == 0) table.Remove(key.c_str());
+        const bool holds = row.Known(application);
+        if (row.KeyCount() == (holds ? 1u : 0u)) {
+            table.Remove(key.c_str());
+        } else if (holds) {
+            row.Remove(application);
+        }
     }
 }
 
 // Puts one shown or hidden state of the application into the row of that
-// settings name, making the row when the table has none.
+// settings name. A new row goes into the table only once it holds the state.
 void PutState(CPOSDict& table, const char* settingsName, const char* application, bool shown) {
-    if (!table.Known(settingsName)) table.Put(settingsName, CPOSDict::New());
-    CPOSDict row = table.GetDict(settingsName, false);
-    row.Put(application, CPOSNumber::New(shown ? 1 : 0));
+    const CPOSNumber state = CPOSNumber::New(shown ? 1 : 0);
+    if (table.Known(settingsName)) {
+        table.GetDict(settingsName, false).Put(application, state);
+        return;
+    }
+    CPOSDict row = CPOSDict::New();
+    row.Put(application, state);
+    table.Put(settingsName, row);
 }
 
 // The rows of one application subkey.

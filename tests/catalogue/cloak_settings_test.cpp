@@ -6,6 +6,8 @@
 
 #include "catalogue/file_mgmt_list_context.h"
 #include "catalogue/settings_data_store.h"
+#include "frame/kov_broker.h"
+#include "host/kovhost.h"
 #include "listing_fixture.h"
 #include "platform/win_api.h"
 
@@ -93,6 +95,40 @@ TEST_F(CloakSettings, DataBeyondFourBytesEndsTheWalkOfThatApplication) {
     expected.push_back("A First: Linbrook=0");
     expected.push_back("B Fits: Linbrook=1");
     EXPECT_EQ(Table(), expected);
+}
+
+TEST_F(CloakSettings, NoFailingHostCallLeavesAnEmptyRow) {
+    // Rows made, changed and removed by a switch-off, each failing call in turn.
+    InstallAdminRegistry("list_showhide_rows.reg");
+    env.WriteCommonRegistration(
+        "z-switch-off.reg", test_support::TempConfigEnv::Fixture("list_showhide_switch_off.reg"));
+    for (const kovhost::Fault kind :
+         {kovhost::Fault::Alloc, kovhost::Fault::NewStringAtom, kovhost::Fault::NewValue}) {
+        for (int n = 1;; ++n) {
+            bool fired = false;
+            {
+                const std::unique_ptr<SettingsDataStore> store(SettingsDataStore::Create());
+                CPOSDict table;
+                kovhost::FailNth(kind, n);
+                try {
+                    table = store->GetCloakSettings();
+                } catch (const std::exception&) {
+                    // The built-in table could not be made: the listing ends.
+                }
+                fired = kovhost::FaultsFired(kind) > 0;
+                kovhost::ClearFaults();
+                if (!table.IsEmpty()) {
+                    for (const std::string& line : TableLines(table)) {
+                        EXPECT_NE(line.back(), ' ') << "call " << n << ": " << line;
+                    }
+                }
+            }
+            KOV_T_NMT::ShutDown();
+            EXPECT_TRUE(kovhost::GetBooks().AllZero()) << "call " << n;
+            ASSERT_TRUE(KOV_T_NMT::StartUp(&KOVHostBootstrap));
+            if (!fired) break;
+        }
+    }
 }
 
 // A list context over the built-in table, for entries the test makes.
