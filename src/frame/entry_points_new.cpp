@@ -15,21 +15,21 @@ namespace PDFSettingsImpl {
 KOVContainer NewFromStreamEntry(KOVContainer stream, const char* schema) noexcept {
     return RunEntryPoint<KOVContainer>(nullptr, [&] {
         KOV_T_NMT::CKOVStreamClient source(stream);
-        return NewSettingsContainer(SettingsObjectOwner(new PDFSettingsStream(source, schema)));
+        return NewSettingsContainer(NewSettingsObject<PDFSettingsStream>(source, schema));
     });
 }
 
 KOVContainer NewFromFileEntry(KOVSharedBuff path, const char* schema) noexcept {
     return RunEntryPoint<KOVContainer>(nullptr, [&] {
         const SharedText file = SharedText::FromHostBytes(path);
-        return NewSettingsContainer(SettingsObjectOwner(new PDFSettingsFile(file, schema)));
+        return NewSettingsContainer(NewSettingsObject<PDFSettingsFile>(file, schema));
     });
 }
 
 KOVContainer NewFromDictEntry(KOVContainer dict, const char* schema) noexcept {
     return RunEntryPoint<KOVContainer>(nullptr, [&] {
         const CPOSDict settings(dict);
-        return NewSettingsContainer(SettingsObjectOwner(new PDFSettingsObject(settings, schema)));
+        return NewSettingsContainer(NewSettingsObject<PDFSettingsObject>(settings, schema));
     });
 }
 

@@ -1,7 +1,7 @@
 // Settings containers: how a settings object reaches the host and is found
 // again behind the handle the host passes back.
 //
-//   SettingsObjectOwner object(new PDFSettingsObject(dict, schema));
+//   SettingsObjectOwner object = NewSettingsObject<PDFSettingsObject>(dict, schema);
 //   return NewSettingsContainer(std::move(object));   // the container owns it now
 //
 //   PDFSettingsObject& settings = FindSettingsObject(hostHandle);
@@ -13,6 +13,7 @@
 #define PDFSETTINGS_FRAME_SETTINGS_CONTAINER_H
 
 #include <memory>
+#include <utility>
 
 #include "kov/kov_types.h"
 #include "settings/pdfsettings_object.h"
@@ -22,6 +23,15 @@ namespace PDFSettingsImpl {
 // Owns a settings object until a container takes it; deleting it returns its
 // memory to the broker.
 using SettingsObjectOwner = std::unique_ptr<PDFSettingsObject>;
+
+// A new settings object in the broker's memory. A constructor that raises
+// hands that memory back before the exception leaves; "bad allocation" when
+// the broker has none.
+template <typename Object, typename... Args>
+SettingsObjectOwner NewSettingsObject(Args&&... args) {
+    // NOLINTNEXTLINE(bugprone-unhandled-exception-at-new): the callers' frames catch it
+    return SettingsObjectOwner(new Object(std::forward<Args>(args)...));
+}
 
 // A new container for the interface "PDFSettingsInterface" whose instance
 // "PDFSettingsImpl" is the object, answered as the broker made it (no
