@@ -35,9 +35,10 @@ protected:
         ASSERT_EQ(initialize_(&KOVHostBootstrap), 1);
         procs_ = host_side::Procedures::Find();
     }
+    // The library stays loaded: unloading is the component_dl suite's
+    // concern, and the books show what a stopped component still holds.
     void TearDown() override {
         if (terminate_ != nullptr) terminate_();
-        if (handle_ != nullptr) dlclose(handle_);
         EXPECT_TRUE(kovhost::GetBooks().AllZero());
     }
 
