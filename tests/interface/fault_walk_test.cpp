@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/host_faults.h"
 #include "interface_fixture.h"
 #include "pos/pos_wrappers.h"
 
@@ -17,39 +18,6 @@ namespace interface_test {
 namespace {
 
 using host_side::Ref;
-using kovhost::Fault;
-
-const char* FaultName(Fault kind) {
-    switch (kind) {
-        case Fault::Alloc:
-            return "Alloc";
-        case Fault::NewStringAtom:
-            return "NewStringAtom";
-        case Fault::NewBuffer:
-            return "NewBuffer";
-        case Fault::NewContainer:
-            return "NewContainer";
-        case Fault::NewValue:
-            return "NewValue";
-        case Fault::NewStream:
-            return "NewStream";
-        case Fault::StreamRead:
-            return "StreamRead";
-        case Fault::StreamWrite:
-            return "StreamWrite";
-        case Fault::StreamSeek:
-            return "StreamSeek";
-        case Fault::StreamMark:
-            return "StreamMark";
-        default:
-            return "other";
-    }
-}
-
-const Fault kFaults[] = {Fault::Alloc,        Fault::NewStringAtom, Fault::NewBuffer,
-                         Fault::NewContainer, Fault::NewValue,      Fault::NewStream,
-                         Fault::StreamRead,   Fault::StreamWrite,   Fault::StreamSeek,
-                         Fault::StreamMark};
 
 // What one call answered. The answer is described only once the fault is
 // disarmed, so that describing it cannot meet the fault itself.
@@ -248,16 +216,16 @@ TEST_P(FaultWalk, EveryFailingHostCallGivesTheFailureAnswerOrAForgivenOneAndLeak
     Restart("reference run");
 
     int faultsMet = 0;
-    for (Fault kind : kFaults) {
+    for (const test_support::NamedFault& fault : test_support::kHostCallFaults) {
         for (int n = 1;; ++n) {
-            const std::string where = std::string(FaultName(kind)) + " call " + std::to_string(n);
+            const std::string where = std::string(fault.name) + " call " + std::to_string(n);
             bool fired = false;
             {
                 Stage s = MakeStage();
                 ASSERT_TRUE(s.settings && s.dict) << where;
-                kovhost::FailNth(kind, n);
+                kovhost::FailNth(fault.kind, n);
                 const Outcome o = procedure.call(s);
-                fired = kovhost::FaultsFired(kind) > 0;
+                fired = kovhost::FaultsFired(fault.kind) > 0;
                 kovhost::ClearFaults();
                 const std::vector<std::string> reports = TakeReports();
                 const std::string value = o.failed ? std::string() : o.describe();

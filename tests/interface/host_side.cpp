@@ -21,10 +21,6 @@ int32_t AddRefContainer(KOVContainer c) {
     return HostProc<KOVAddRefContainerV2Proc>(KOV_CONTAINER_INTERFACE, "AddRef",
                                               KOV_ADD_REF_CONTAINER_PROC)(c);
 }
-void ReleaseContainer(KOVContainer c) {
-    HostProc<KOVReleaseContainerProc>(KOV_CONTAINER_INTERFACE, "Release",
-                                      KOV_RELEASE_CONTAINER_PROC)(c);
-}
 
 std::string AtomText(KOVStringAtom atom) {
     if (atom == nullptr) return "";
@@ -117,76 +113,56 @@ int Procedures::FoundCount() const {
     return found;
 }
 
-Ref::Ref(KOVContainer answered) : handle_(answered) {
-    if (handle_ != nullptr && AddRefContainer(handle_) == 0) {
-        handle_ = nullptr;
+void ReleaseContainer(KOVContainer container) {
+    HostProc<KOVReleaseContainerProc>(KOV_CONTAINER_INTERFACE, "Release",
+                                      KOV_RELEASE_CONTAINER_PROC)(container);
+}
+
+void ReleaseBuffer(KOVSharedBuff buffer) {
+    HostProc<KOVSharedBuffReleaseProc>(KOV_SHARED_BUFF_INTERFACE, "Release",
+                                       KOV_SHARED_BUFF_RELEASE_PROC)(buffer);
+}
+
+void ReleaseError(KOVError error) {
+    HostProc<KOVErrorReleaseProc>(KOV_ERROR_INTERFACE, "Release", KOV_ERROR_RELEASE_PROC)(error);
+}
+
+namespace {
+// The handle with the reference the host adds to hold it.
+KOVContainer AddedRef(KOVContainer answered) {
+    if (answered != nullptr && AddRefContainer(answered) == 0) {
         throw std::logic_error("the broker refused an answered container");
     }
+    return answered;
 }
+}  // namespace
 
-Ref& Ref::operator=(Ref&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        handle_ = other.handle_;
-        other.handle_ = nullptr;
-    }
-    return *this;
-}
-
-void Ref::Reset() {
-    if (handle_ != nullptr) ReleaseContainer(handle_);
-    handle_ = nullptr;
-}
-
-Buffer& Buffer::operator=(Buffer&& other) noexcept {
-    if (this != &other) {
-        Reset();
-        handle_ = other.handle_;
-        other.handle_ = nullptr;
-    }
-    return *this;
-}
+Ref::Ref(KOVContainer answered) : Owned(AddedRef(answered)) {}
 
 std::string Buffer::Bytes() const {
-    if (handle_ == nullptr) return "";
+    if (Get() == nullptr) return "";
     const uint8_t* bytes = HostProc<KOVSharedBuffGetBufferProc>(
-        KOV_SHARED_BUFF_INTERFACE, "GetBuffer", KOV_SHARED_BUFF_GET_BUFFER_PROC)(handle_);
-    const uint32_t size = HostProc<KOVSharedBuffGetSizeProc>(
-        KOV_SHARED_BUFF_INTERFACE, "GetSize", KOV_SHARED_BUFF_GET_SIZE_PROC)(handle_);
+        KOV_SHARED_BUFF_INTERFACE, "GetBuffer", KOV_SHARED_BUFF_GET_BUFFER_PROC)(Get());
+    const uint32_t size = HostProc<KOVSharedBuffGetSizeProc>(KOV_SHARED_BUFF_INTERFACE, "GetSize",
+                                                             KOV_SHARED_BUFF_GET_SIZE_PROC)(Get());
     return std::string(reinterpret_cast<const char*>(bytes), size);
 }
 
-void Buffer::Reset() {
-    if (handle_ != nullptr) {
-        HostProc<KOVSharedBuffReleaseProc>(KOV_SHARED_BUFF_INTERFACE, "Release",
-                                           KOV_SHARED_BUFF_RELEASE_PROC)(handle_);
-    }
-    handle_ = nullptr;
-}
-
-Error::~Error() {
-    if (handle_ != nullptr) {
-        HostProc<KOVErrorReleaseProc>(KOV_ERROR_INTERFACE, "Release",
-                                      KOV_ERROR_RELEASE_PROC)(handle_);
-    }
-}
-
 std::string Error::Message() const {
-    if (handle_ == nullptr) return "";
+    if (IsNone()) return "";
     return AtomText(HostProc<KOVErrorGetMessageProc>(KOV_ERROR_INTERFACE, "GetErrorMessage",
-                                                     KOV_ERROR_GET_MESSAGE_PROC)(handle_));
+                                                     KOV_ERROR_GET_MESSAGE_PROC)(Get()));
 }
 
 std::string Error::Component() const {
-    if (handle_ == nullptr) return "";
+    if (IsNone()) return "";
     return AtomText(HostProc<KOVErrorGetComponentProc>(KOV_ERROR_INTERFACE, "GetComponent",
-                                                       KOV_ERROR_GET_COMPONENT_PROC)(handle_));
+                                                       KOV_ERROR_GET_COMPONENT_PROC)(Get()));
 }
 
 int32_t Error::Number() const {
-    if (handle_ == nullptr) return -1;
-    return HostProc<KOVErrorGetIDProc>(KOV_ERROR_INTERFACE, "GetID",
-                                       KOV_ERROR_GET_ID_PROC)(handle_);
+    if (IsNone()) return -1;
+    return HostProc<KOVErrorGetIDProc>(KOV_ERROR_INTERFACE, "GetID", KOV_ERROR_GET_ID_PROC)(Get());
 }
 
 std::string Utf16BigEndian(const std::string& utf8) {

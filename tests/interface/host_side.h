@@ -32,62 +32,64 @@ struct Procedures {
     int FoundCount() const;
 };
 
-// A container held by the host with one reference of its own; the handle a
-// procedure answered carries none.
-class Ref {
+// One reference that the host owns to a handle of the broker, released by
+// Release(handle) when the holder goes.
+template <typename Handle, void (*Release)(Handle)>
+class Owned {
+public:
+    Owned() = default;
+    explicit Owned(Handle owned) : handle_(owned) {}
+    Owned(Owned&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    Owned& operator=(Owned&& other) noexcept {
+        if (this != &other) {
+            Reset();
+            handle_ = other.handle_;
+            other.handle_ = nullptr;
+        }
+        return *this;
+    }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    ~Owned() { Reset(); }
+
+    Handle Get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+    void Reset() {
+        if (handle_ != nullptr) Release(handle_);
+        handle_ = nullptr;
+    }
+
+private:
+    Handle handle_ = nullptr;
+};
+
+void ReleaseContainer(KOVContainer container);
+void ReleaseBuffer(KOVSharedBuff buffer);
+void ReleaseError(KOVError error);
+
+// A container held by the host with one reference of its own, added to the
+// handle a procedure answered, which carries none.
+class Ref : public Owned<KOVContainer, &ReleaseContainer> {
 public:
     Ref() = default;
     explicit Ref(KOVContainer answered);
-    Ref(Ref&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-    Ref& operator=(Ref&& other) noexcept;
-    Ref(const Ref&) = delete;
-    Ref& operator=(const Ref&) = delete;
-    ~Ref() { Reset(); }
-
-    KOVContainer Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-    void Reset();
-
-private:
-    KOVContainer handle_ = nullptr;
 };
 
 // A shared buffer whose one reference the host owns.
-class Buffer {
+class Buffer : public Owned<KOVSharedBuff, &ReleaseBuffer> {
 public:
-    Buffer() = default;
-    explicit Buffer(KOVSharedBuff owned) : handle_(owned) {}
-    Buffer(Buffer&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-    Buffer& operator=(Buffer&& other) noexcept;
-    Buffer(const Buffer&) = delete;
-    Buffer& operator=(const Buffer&) = delete;
-    ~Buffer() { Reset(); }
-
-    KOVSharedBuff Get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
+    using Owned::Owned;
     std::string Bytes() const;
-    void Reset();
-
-private:
-    KOVSharedBuff handle_ = nullptr;
 };
 
-// The same for an error answered with one reference for the caller.
-class Error {
+// An error answered with one reference for the caller.
+class Error : public Owned<KOVError, &ReleaseError> {
 public:
-    explicit Error(KOVError owned) : handle_(owned) {}
-    Error(const Error&) = delete;
-    Error& operator=(const Error&) = delete;
-    ~Error();
-
-    KOVError Get() const { return handle_; }
-    bool IsNone() const { return handle_ == nullptr; }
+    using Owned::Owned;
+    bool IsNone() const { return Get() == nullptr; }
     std::string Message() const;
     std::string Component() const;
     int32_t Number() const;
-
-private:
-    KOVError handle_;
 };
 
 // A path as hosts pass it: FE FF, then the UTF-8 text as UTF-16 big-endian.
