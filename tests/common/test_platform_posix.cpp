@@ -1,0 +1,52 @@
+// The test services over POSIX.
+#include "common/test_platform.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace test_support {
+
+LibraryHandle OpenLibrary(const char* path) {
+    return dlopen(path, RTLD_NOW | RTLD_LOCAL);
+}
+
+void* LibrarySymbol(LibraryHandle library, const char* name) {
+    return dlsym(library, name);
+}
+
+void CloseLibrary(LibraryHandle library) {
+    dlclose(library);
+}
+
+std::string LastLibraryError() {
+    const char* text = dlerror();
+    return text != nullptr ? text : "";
+}
+
+void SetEnvironment(const char* name, const char* value) {
+    if (value != nullptr) {
+        setenv(name, value, 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
+int CurrentProcessId() {
+    return static_cast<int>(getpid());
+}
+
+}  // namespace test_support
+
+namespace test_support {
+
+std::optional<ConfigFolders> SystemConfigFolders() {
+    return std::nullopt;
+}
+
+void SyncRegistrations(const std::string&, RegistryHive) {}
+
+void RemoveRegistrations() {}
+
+}  // namespace test_support
