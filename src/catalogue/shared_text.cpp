@@ -173,6 +173,10 @@ SharedText SharedText::FromUtf8(const char* text) {
     return result;
 }
 
+SharedText SharedText::PathSeparator() {
+    return FromNativeUnits(&kPathSeparator, 1);
+}
+
 uint16_t SharedText::UnitAt(uint32_t index) const {
     if (index >= UnitCount()) return 0;
     return BigEndianUnit(data_ + 2 * index);

@@ -52,6 +52,9 @@ public:
     // basic plane); for the component's own constant names.
     static SharedText FromUtf8(const char* text);
 
+    // The one-unit text of kPathSeparator, for joining file-system paths.
+    static SharedText PathSeparator();
+
     uint32_t UnitCount() const { return Size() / 2; }
     // Unit i as a number (the stored big-endian pair read back); 0 past the end.
     uint16_t UnitAt(uint32_t index) const;
