@@ -6,6 +6,7 @@
 #ifndef PDFSETTINGS_TESTS_COMMON_TEST_PLATFORM_H
 #define PDFSETTINGS_TESTS_COMMON_TEST_PLATFORM_H
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,10 @@ std::string LastLibraryError();
 void SetEnvironment(const char* name, const char* value);
 
 int CurrentProcessId();
+
+// Sets a file's last-write time, in seconds and nanoseconds since 1970 (UTC);
+// Windows keeps 100-nanosecond units and drops the rest. false on failure.
+bool SetModificationTime(const std::string& path, int64_t seconds, long nanoseconds);
 
 // The user's and the common application-data folder.
 struct ConfigFolders {

@@ -2,6 +2,8 @@
 #include "common/test_platform.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,6 +42,12 @@ int CurrentProcessId() {
 }  // namespace test_support
 
 namespace test_support {
+
+bool SetModificationTime(const std::string& path, int64_t seconds, long nanoseconds) {
+    const struct timespec times[2] = {{static_cast<time_t>(seconds), nanoseconds},
+                                      {static_cast<time_t>(seconds), nanoseconds}};
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
 
 std::optional<ConfigFolders> SystemConfigFolders() {
     return std::nullopt;

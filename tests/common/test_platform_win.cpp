@@ -215,6 +215,21 @@ bool RegImport(const std::filesystem::path& file) {
 
 }  // namespace
 
+bool SetModificationTime(const std::string& path, int64_t seconds, long nanoseconds) {
+    // 100-nanosecond units since 1601: 11644473600 seconds before 1970.
+    const uint64_t intervals = static_cast<uint64_t>(seconds + 11644473600LL) * 10000000u +
+                               static_cast<uint64_t>(nanoseconds / 100);
+    const FILETIME time{static_cast<DWORD>(intervals), static_cast<DWORD>(intervals >> 32)};
+    const std::wstring wide = std::filesystem::u8path(path).make_preferred().wstring();
+    HANDLE file =
+        CreateFileW(wide.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const BOOL set = SetFileTime(file, nullptr, &time, &time);
+    CloseHandle(file);
+    return set != FALSE;
+}
+
 std::optional<ConfigFolders> SystemConfigFolders() {
     return ConfigFolders{ShellFolder(CSIDL_APPDATA), ShellFolder(CSIDL_COMMON_APPDATA)};
 }
