@@ -94,9 +94,8 @@ TEST_F(PlatformFaults, AnObserverHearsOfEveryHookedCallArmedOrNot) {
     DWORD read = 0;
     EXPECT_FALSE(ReadFile(file, &byte, 1, &read, nullptr));
     CloseHandle(file);
-    EXPECT_EQ(gObserved,
-              (std::vector<platform_faults::Kind>{platform_faults::Kind::Open,
-                                                  platform_faults::Kind::Read}));
+    EXPECT_EQ(gObserved, (std::vector<platform_faults::Kind>{platform_faults::Kind::Open,
+                                                             platform_faults::Kind::Read}));
     platform_faults::Clear();
     gObserved.clear();
     file = Open(path, GENERIC_READ, OPEN_EXISTING);
