@@ -2,6 +2,9 @@
 # Builds the libFuzzer targets with clang and runs each for the given number
 # of seconds over its seed corpus in fuzz/corpus/<target>. New inputs go to a
 # scratch folder, so the committed corpus stays as it is.
+#
+#   scripts/fuzz.sh            # CI: 20 seconds for each target
+#   scripts/fuzz.sh 3600       # the longer run: an hour for each target
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
