@@ -13,7 +13,9 @@ if ! command -v clang++ >/dev/null; then
   exit 0
 fi
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
+jobs=$(nproc 2>/dev/null || echo 2)
+(( jobs > 8 )) && jobs=8  # the machine is shared
+cmake --build --preset fuzz -j "$jobs"
 shopt -s nullglob
 targets=(build/fuzz/bin/fuzz_*)
 scratch=$(mktemp -d)

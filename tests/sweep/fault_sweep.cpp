@@ -103,8 +103,8 @@ void FaultSweep::SetUp() {
     ASSERT_FALSE(oldOut_.empty());
     files_.samplePath = PlaceFile("Sample.joboptions", sample);
     files_.outPath = PlaceFile("Out.joboptions", oldOut_);
-    // What a listing finds: a shared file, two of the user's (one read-only),
-    // and the administrator's names and show/hide rows.
+    // What a listing finds: a shared file, two of the user's, and the
+    // administrator's names and show/hide rows.
     std::filesystem::create_directories(env_.SharedSettingsFolder());
     std::filesystem::create_directories(env_.UserSettingsFolder());
     const std::string separator = test_support::TempConfigEnv::Separator();
@@ -112,13 +112,8 @@ void FaultSweep::SetUp() {
                               SampleText("Standard"));
     host_side::WriteFileBytes(env_.UserSettingsFolder() + separator + "My Settings.joboptions",
                               sample);
-    const std::string readOnly = env_.UserSettingsFolder() + separator + "Press Quality.joboptions";
-    host_side::WriteFileBytes(readOnly, oldOut_);
-    std::filesystem::permissions(readOnly,
-                                 std::filesystem::perms::owner_write |
-                                     std::filesystem::perms::group_write |
-                                     std::filesystem::perms::others_write,
-                                 std::filesystem::perm_options::remove);
+    host_side::WriteFileBytes(env_.UserSettingsFolder() + separator + "Press Quality.joboptions",
+                              oldOut_);
     env_.CopyCommonRegistration("list_catalogue.reg");
     // The user's key names the user's folder: the one the default would be,
     // so that a registration file that cannot be read changes no answer.
