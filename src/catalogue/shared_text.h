@@ -40,7 +40,9 @@ public:
     // whose bytes do not fit 32 bits raises "Math overflow exception".
     static SharedText FromNativeUnits(const WCHAR* units, int64_t count);
     // A host buffer of bytes (a path the host passed in): the byte-order rule
-    // applied to the bytes as they stand. None gives the empty text.
+    // applied to the bytes as they stand. The text ends before a zero unit
+    // (a terminator the host added); an odd last byte is dropped. None gives
+    // the empty text.
     static SharedText FromHostBytes(KOVSharedBuff bytes);
     // The same for a block of bytes that the caller keeps.
     static SharedText FromBytes(const uint8_t* bytes, uint32_t size);
@@ -50,8 +52,11 @@ public:
     // basic plane); for the component's own constant names.
     static SharedText FromUtf8(const char* text);
 
+    // The one-unit text of kPathSeparator, for joining file-system paths.
+    static SharedText PathSeparator();
+
     uint32_t UnitCount() const { return Size() / 2; }
-    // Unit i as a number (the stored big-endian pair read back).
+    // Unit i as a number (the stored big-endian pair read back); 0 past the end.
     uint16_t UnitAt(uint32_t index) const;
     bool EndsWithUnit(uint16_t unit) const;
     // Units compared as stored: the exact same sequence.
@@ -59,7 +64,7 @@ public:
 
     // A new text: this one followed by other.
     SharedText Append(const SharedText& other) const;
-    // A new text of units [first, first + count).
+    // A new text of units [first, first + count), cut at the end of this one.
     SharedText Slice(uint32_t first, uint32_t count) const;
 
     // A new shared buffer in the given order, with a terminating zero unit
@@ -73,6 +78,10 @@ public:
     static const WCHAR* AsNative(const KOV_T_NMT::CKOVSharedBuffer& native);
 
 private:
+    // Applies the byte-order rule to count source units and stores the rest.
+    template <typename ReadUnit>
+    static SharedText Build(uint32_t count, ReadUnit readUnit, bool stopAtZero);
+
     explicit SharedText(KOV_T_NMT::CKOVSharedBuffer&& held) noexcept
         : KOV_T_NMT::CKOVSharedBuffer(std::move(held)) {}
 };

@@ -1,0 +1,340 @@
+// Whole-file reading and writing, and the file-system changes the component
+// makes, over POSIX with Windows' answers and error codes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <new>
+#include <string>
+
+#include "platform/file_attributes_posix.h"
+#include "platform/handles_posix.h"
+#include "platform/last_error_posix.h"
+#include "platform/platform_faults_posix.h"
+#include "platform/wide_text_posix.h"
+#include "platform/win_api.h"
+
+using platform_faults::Kind;
+using platform_faults::ShouldFail;
+using platform_posix::Fail;
+using platform_posix::FailFromErrno;
+using platform_posix::PathFromWide;
+using platform_posix::SetLastErrorCode;
+
+namespace {
+
+// Flags of open(2) for a disposition; -1 for one Windows does not know.
+int OpenFlagsOf(DWORD disposition) {
+    switch (disposition) {
+        case CREATE_NEW:
+            return O_CREAT | O_EXCL;
+        case CREATE_ALWAYS:
+            return O_CREAT | O_TRUNC;
+        case OPEN_EXISTING:
+            return 0;
+        case OPEN_ALWAYS:
+            return O_CREAT;
+        case TRUNCATE_EXISTING:
+            return O_TRUNC;
+        default:
+            return -1;
+    }
+}
+
+bool StatOf(const std::string& path, struct stat* info) {
+    return stat(path.c_str(), info) == 0;
+}
+
+// Syncs the folder holding path, so that a rename in it is on disk.
+void SyncFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+HANDLE OpenWide(LPCWSTR fileName, DWORD desiredAccess, DWORD creationDisposition,
+                DWORD flagsAndAttributes) {
+    std::string path;
+    if (!PathFromWide(fileName, &path) || path.empty()) {
+        Fail(path.empty() && fileName != nullptr ? ERROR_PATH_NOT_FOUND : ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    int flags = OpenFlagsOf(creationDisposition);
+    const bool reads = (desiredAccess & GENERIC_READ) != 0;
+    const bool writes = (desiredAccess & GENERIC_WRITE) != 0;
+    if (flags < 0 || ((flags & O_TRUNC) != 0 && !writes)) {
+        Fail(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (ShouldFail(Kind::Open)) {
+        Fail(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat before {};
+    const bool existed = StatOf(path, &before);
+    if (existed) {
+        // Windows opens no folder as a file, and honours the read-only
+        // attribute even for administrators.
+        if (S_ISDIR(before.st_mode)) {
+            Fail(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (creationDisposition == CREATE_NEW) {
+            Fail(ERROR_FILE_EXISTS);
+            return INVALID_HANDLE_VALUE;
+        }
+        if (writes && platform_posix::IsReadOnly(before)) {
+            Fail(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    flags |= O_CLOEXEC | (reads && writes ? O_RDWR : (writes ? O_WRONLY : O_RDONLY));
+    const mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
+    int fd;
+    do {
+        fd = open(path.c_str(), flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        FailFromErrno(path.c_str());
+        return INVALID_HANDLE_VALUE;
+    }
+    auto* file = new (std::nothrow) platform_posix::OpenFile;
+    if (file == nullptr) {
+        close(fd);
+        Fail(ERROR_NOT_ENOUGH_MEMORY);
+        return INVALID_HANDLE_VALUE;
+    }
+    file->fd = fd;
+    try {
+        platform_posix::AddOpenFile(file);
+    } catch (const std::bad_alloc&) {
+        close(fd);
+        delete file;
+        Fail(ERROR_NOT_ENOUGH_MEMORY);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Windows reports that CREATE_ALWAYS or OPEN_ALWAYS found the file.
+    const bool mayCreate =
+        creationDisposition == CREATE_ALWAYS || creationDisposition == OPEN_ALWAYS;
+    SetLastErrorCode(mayCreate && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return file;
+}
+
+}  // namespace
+
+HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD /*shareMode*/,
+                   LPSECURITY_ATTRIBUTES /*securityAttributes*/, DWORD creationDisposition,
+                   DWORD flagsAndAttributes, HANDLE /*templateFile*/) {
+    try {
+        return OpenWide(fileName, desiredAccess, creationDisposition, flagsAndAttributes);
+    } catch (const std::bad_alloc&) {
+        Fail(ERROR_NOT_ENOUGH_MEMORY);
+        return INVALID_HANDLE_VALUE;
+    }
+}
+
+BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
+              LPOVERLAPPED /*overlapped*/) {
+    if (bytesRead != nullptr) *bytesRead = 0;
+    platform_posix::OpenFile* open = platform_posix::FindOpenFile(file);
+    if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
+    if (buffer == nullptr && bytesToRead != 0) return Fail(ERROR_INVALID_PARAMETER);
+    if (ShouldFail(Kind::Read)) return Fail(ERROR_READ_FAULT);
+    auto* into = static_cast<char*>(buffer);
+    DWORD done = 0;
+    // Windows delivers everything up to the end of the file in one call.
+    while (done < bytesToRead) {
+        const ssize_t n = read(open->fd, into + done, bytesToRead - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (bytesRead != nullptr) *bytesRead = done;
+            return Fail(errno == EISDIR ? ERROR_ACCESS_DENIED : ERROR_READ_FAULT);
+        }
+        if (n == 0) break;
+        done += static_cast<DWORD>(n);
+    }
+    if (bytesRead != nullptr) *bytesRead = done;
+    SetLastErrorCode(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+               LPOVERLAPPED /*overlapped*/) {
+    if (bytesWritten != nullptr) *bytesWritten = 0;
+    platform_posix::OpenFile* open = platform_posix::FindOpenFile(file);
+    if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
+    if (buffer == nullptr && bytesToWrite != 0) return Fail(ERROR_INVALID_PARAMETER);
+    if (ShouldFail(Kind::Write)) return Fail(ERROR_DISK_FULL);
+    const auto* from = static_cast<const char*>(buffer);
+    DWORD done = 0;
+    while (done < bytesToWrite) {
+        const ssize_t n = write(open->fd, from + done, bytesToWrite - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (bytesWritten != nullptr) *bytesWritten = done;
+            return FailFromErrno();
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (bytesWritten != nullptr) *bytesWritten = done;
+    SetLastErrorCode(ERROR_SUCCESS);
+    return TRUE;
+}
+
+BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
+    platform_posix::OpenFile* open = platform_posix::FindOpenFile(file);
+    if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
+    if (size == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+    struct stat info {};
+    if (fstat(open->fd, &info) != 0) return FailFromErrno();
+    size->QuadPart = static_cast<LONGLONG>(info.st_size);
+    return TRUE;
+}
+
+BOOL FlushFileBuffers(HANDLE file) {
+    platform_posix::OpenFile* open = platform_posix::FindOpenFile(file);
+    if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
+    if (fsync(open->fd) != 0 && errno != EINVAL) return Fail(ERROR_WRITE_FAULT);
+    return TRUE;
+}
+
+BOOL CloseHandle(HANDLE object) {
+    platform_posix::OpenFile* open = platform_posix::RemoveOpenFile(object);
+    if (open == nullptr) return Fail(ERROR_INVALID_HANDLE);
+    const int result = close(open->fd);
+    delete open;
+    // The descriptor is gone either way; a failed close lost written data.
+    if (result != 0 && errno != EINTR) return Fail(ERROR_WRITE_FAULT);
+    return TRUE;
+}
+
+BOOL DeleteFileW(LPCWSTR fileName) {
+    try {
+        std::string path;
+        if (!PathFromWide(fileName, &path)) return Fail(ERROR_INVALID_NAME);
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0) return FailFromErrno(path.c_str());
+        if (S_ISDIR(info.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+        if (S_ISREG(info.st_mode) && platform_posix::IsReadOnly(info)) {
+            return Fail(ERROR_ACCESS_DENIED);
+        }
+        if (unlink(path.c_str()) != 0) return FailFromErrno(path.c_str());
+        return TRUE;
+    } catch (const std::bad_alloc&) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}
+
+BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
+    try {
+        std::string from;
+        std::string to;
+        if (!PathFromWide(existingFileName, &from) || !PathFromWide(newFileName, &to)) {
+            return Fail(ERROR_INVALID_NAME);
+        }
+        struct stat source {};
+        if (lstat(from.c_str(), &source) != 0) return FailFromErrno(from.c_str());
+        struct stat target {};
+        if (lstat(to.c_str(), &target) == 0) {
+            if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) return Fail(ERROR_ALREADY_EXISTS);
+            // Windows replaces neither a folder nor a read-only file.
+            if (S_ISDIR(target.st_mode) || S_ISDIR(source.st_mode)) {
+                return Fail(ERROR_ACCESS_DENIED);
+            }
+            if (S_ISREG(target.st_mode) && platform_posix::IsReadOnly(target)) {
+                return Fail(ERROR_ACCESS_DENIED);
+            }
+        }
+        if (ShouldFail(Kind::Rename)) return Fail(ERROR_ACCESS_DENIED);
+        if (std::rename(from.c_str(), to.c_str()) != 0) return FailFromErrno(to.c_str());
+        if ((flags & MOVEFILE_WRITE_THROUGH) != 0) SyncFolderOf(to);
+        return TRUE;
+    } catch (const std::bad_alloc&) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}
+
+BOOL ReplaceFileW(LPCWSTR replacedFileName, LPCWSTR replacementFileName, LPCWSTR backupFileName,
+                  DWORD replaceFlags, LPVOID /*exclude*/, LPVOID /*reserved*/) {
+    try {
+        std::string replaced;
+        std::string replacement;
+        if (!PathFromWide(replacedFileName, &replaced) ||
+            !PathFromWide(replacementFileName, &replacement)) {
+            return Fail(ERROR_INVALID_NAME);
+        }
+        std::string backup;
+        if (backupFileName != nullptr && !PathFromWide(backupFileName, &backup)) {
+            return Fail(ERROR_INVALID_NAME);
+        }
+        struct stat old {};
+        if (stat(replaced.c_str(), &old) != 0) return FailFromErrno(replaced.c_str());
+        struct stat fresh {};
+        if (stat(replacement.c_str(), &fresh) != 0) return FailFromErrno(replacement.c_str());
+        if (!S_ISREG(old.st_mode) || !S_ISREG(fresh.st_mode)) return Fail(ERROR_ACCESS_DENIED);
+        // A read-only file cannot be replaced; both files stay as they are.
+        if (platform_posix::IsReadOnly(old)) return Fail(ERROR_UNABLE_TO_REMOVE_REPLACED);
+        if (ShouldFail(Kind::Rename)) return Fail(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+        // The replacement takes the replaced file's attributes.
+        chmod(replacement.c_str(), old.st_mode & 07777);
+        // The backup is a second name of the replaced file, so that the
+        // replaced name never goes missing.
+        if (!backup.empty()) {
+            unlink(backup.c_str());
+            if (link(replaced.c_str(), backup.c_str()) != 0) {
+                return Fail(ERROR_UNABLE_TO_REMOVE_REPLACED);
+            }
+        }
+        // rename(2) swaps the names in one step: the replaced file is never
+        // missing, whatever happens to the process meanwhile.
+        if (std::rename(replacement.c_str(), replaced.c_str()) != 0) {
+            return Fail(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+        }
+        if ((replaceFlags & REPLACEFILE_WRITE_THROUGH) != 0) SyncFolderOf(replaced);
+        return TRUE;
+    } catch (const std::bad_alloc&) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}
+
+DWORD GetFileAttributesW(LPCWSTR fileName) {
+    try {
+        std::string path;
+        if (!PathFromWide(fileName, &path)) {
+            Fail(ERROR_INVALID_NAME);
+            return INVALID_FILE_ATTRIBUTES;
+        }
+        struct stat info {};
+        if (path.empty() || stat(path.c_str(), &info) != 0) {
+            if (path.empty()) errno = ENOENT;
+            FailFromErrno(path.c_str());
+            return INVALID_FILE_ATTRIBUTES;
+        }
+        return platform_posix::AttributesOf(info);
+    } catch (const std::bad_alloc&) {
+        Fail(ERROR_NOT_ENOUGH_MEMORY);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+}
+
+BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES /*securityAttributes*/) {
+    try {
+        std::string path;
+        if (!PathFromWide(pathName, &path)) return Fail(ERROR_INVALID_NAME);
+        if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
+        if (mkdir(path.c_str(), 0777) != 0) {
+            // A missing folder above is a missing path, as on Windows.
+            return Fail(errno == ENOENT ? ERROR_PATH_NOT_FOUND
+                                        : platform_posix::ErrorFromErrno(errno, path.c_str()));
+        }
+        return TRUE;
+    } catch (const std::bad_alloc&) {
+        return Fail(ERROR_NOT_ENOUGH_MEMORY);
+    }
+}

@@ -1,0 +1,155 @@
+// Directory search: wildcards without regard to case, the folder's own
+// order, what a found entry says (attributes, size, FILETIME to the
+// 100 nanoseconds), and the codes at each end.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/temp_config_env.h"
+#include "platform/platform_faults_posix.h"
+#include "wide_paths.h"
+
+using platform_test::Intervals;
+using platform_test::MakeFile;
+using platform_test::Wide;
+
+namespace {
+
+class DirectorySearch : public ::testing::Test {
+protected:
+    void TearDown() override { platform_faults::Clear(); }
+
+    std::string Path(const std::string& name) const { return env.Root() + "/" + name; }
+
+    // Every name a search finds, in the order found; the code it ended with.
+    std::vector<std::u16string> Names(const std::string& pattern, DWORD* endCode) const {
+        std::vector<std::u16string> names;
+        WIN32_FIND_DATAW found{};
+        HANDLE search = FindFirstFileW(Wide(pattern).c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) {
+            *endCode = GetLastError();
+            return names;
+        }
+        do {
+            names.emplace_back(found.cFileName);
+        } while (FindNextFileW(search, &found));
+        *endCode = GetLastError();
+        EXPECT_TRUE(FindClose(search));
+        return names;
+    }
+
+    // The folder's entries as readdir gives them, kept when keep says so.
+    template <typename Keep>
+    std::vector<std::u16string> FolderOrder(const std::string& folder, Keep keep) const {
+        std::vector<std::u16string> names;
+        DIR* dir = opendir(folder.c_str());
+        while (dirent* entry = readdir(dir)) {
+            if (keep(std::string(entry->d_name))) names.push_back(Wide(entry->d_name));
+        }
+        closedir(dir);
+        return names;
+    }
+
+    test_support::TempConfigEnv env;
+};
+
+TEST_F(DirectorySearch, PatternIgnoresCaseAndEntriesComeInTheFoldersOrder) {
+    for (const char* name : {"Standard.joboptions", "PRESS.JOBOPTIONS", "notes.txt",
+                             "old.joboptions.bak", "Grüße.JobOptions", "x.joboption"}) {
+        MakeFile(Path(name));
+    }
+    DWORD end = 0;
+    const std::vector<std::u16string> names = Names(Path("*.joboptions"), &end);
+    EXPECT_EQ(end, static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    const auto expected = FolderOrder(env.Root(), [](const std::string& name) {
+        return name == "Standard.joboptions" || name == "PRESS.JOBOPTIONS" ||
+               name == "Grüße.JobOptions";
+    });
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(names.size(), 3u);
+}
+
+TEST_F(DirectorySearch, QuestionMarkStarAndCaseFoldingBeyondAscii) {
+    for (const char* name : {"a1.txt", "a22.txt", "ÄRGER.txt", "Σ.txt"}) MakeFile(Path(name));
+    DWORD end = 0;
+    EXPECT_EQ(Names(Path("a?.txt"), &end), std::vector<std::u16string>{u"a1.txt"});
+    EXPECT_EQ(Names(Path("ärger.TXT"), &end), std::vector<std::u16string>{u"ÄRGER.txt"});
+    EXPECT_EQ(Names(Path("σ.*"), &end), std::vector<std::u16string>{u"Σ.txt"});
+    EXPECT_EQ(Names(Path("*2*"), &end), std::vector<std::u16string>{u"a22.txt"});
+    EXPECT_EQ(Names(Path("*.TXT"), &end).size(), 4u);
+}
+
+TEST_F(DirectorySearch, ANameWithoutWildcardsFindsThatFileFirst) {
+    MakeFile(Path("Standard.joboptions"));
+    MakeFile(Path("standard.joboptions"));
+    DWORD end = 0;
+    EXPECT_EQ(Names(Path("standard.joboptions"), &end),
+              std::vector<std::u16string>{u"standard.joboptions"});
+    EXPECT_EQ(end, static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    EXPECT_EQ(Names(Path("STANDARD.joboptions"), &end).size(), 2u)
+        << "another spelling finds both files of a case-sensitive folder";
+}
+
+TEST_F(DirectorySearch, FoundEntryCarriesAttributesSizeAndLastWriteTime) {
+    const std::string path = Path("dated.joboptions");
+    MakeFile(path, std::string(1234, 'x'));
+    chmod(path.c_str(), 0444);
+    // 2026-12-22T13:51:59.123456789Z: the nanoseconds below 100 are cut.
+    platform_test::SetModificationTime(path, 1797947519, 123456789);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(Wide(path).c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    const uint64_t expected = (uint64_t{1797947519} + 11644473600u) * 10000000u + 1234567u;
+    EXPECT_EQ(Intervals(found.ftLastWriteTime), expected);
+    EXPECT_EQ(found.ftLastWriteTime.dwLowDateTime, static_cast<DWORD>(expected & 0xFFFFFFFFu));
+    EXPECT_EQ(found.nFileSizeLow, 1234u);
+    EXPECT_EQ(found.nFileSizeHigh, 0u);
+    EXPECT_NE(found.dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(std::u16string(found.cFileName), u"dated.joboptions");
+}
+
+TEST_F(DirectorySearch, FoldersAreFoundAndMarked) {
+    std::filesystem::create_directories(Path("sub.joboptions"));
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW(Wide(Path("*.joboptions")).c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    EXPECT_NE(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(found.dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST_F(DirectorySearch, NothingToFindAnswersWhyNot) {
+    MakeFile(Path("a.txt"));
+    DWORD end = 0;
+    EXPECT_TRUE(Names(Path("*.joboptions"), &end).empty());
+    EXPECT_EQ(end, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_TRUE(Names(Path("missing/*.joboptions"), &end).empty());
+    EXPECT_EQ(end, static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_TRUE(Names(Path(""), &end).empty()) << "a folder path with no name part";
+    EXPECT_EQ(end, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    WIN32_FIND_DATAW found{};
+    EXPECT_FALSE(FindNextFileW(INVALID_HANDLE_VALUE, &found));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(FindClose(reinterpret_cast<HANDLE>(&found)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(DirectorySearch, ArmedSearchFaultsFailTheStartOrEndTheWalk) {
+    MakeFile(Path("a.joboptions"));
+    MakeFile(Path("b.joboptions"));
+    DWORD end = 0;
+    platform_faults::FailNth(platform_faults::Kind::Search, 1);
+    EXPECT_TRUE(Names(Path("*.joboptions"), &end).empty());
+    EXPECT_EQ(end, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    platform_faults::FailNth(platform_faults::Kind::Search, 2);
+    EXPECT_EQ(Names(Path("*.joboptions"), &end).size(), 1u) << "the first FindNextFileW fails";
+    EXPECT_EQ(Names(Path("*.joboptions"), &end).size(), 2u);
+}
+
+}  // namespace

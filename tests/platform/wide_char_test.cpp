@@ -1,0 +1,81 @@
+// WideCharToMultiByte with CP_UTF8: the two length forms, the size query,
+// and the failures Windows answers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/win_api.h"
+
+namespace {
+
+TEST(WideCharToUtf8, TerminatedFormCountsTheTerminator) {
+    const WCHAR text[] = u"Grüße 中 \U0001D11E";
+    const int needed = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    const std::string expected =
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE4\xB8\xAD \xF0\x9D\x84\x9E";
+    EXPECT_EQ(needed, static_cast<int>(expected.size()) + 1);
+    std::string out(static_cast<size_t>(needed), '?');
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), needed, nullptr, nullptr),
+              needed);
+    EXPECT_EQ(out, expected + '\0');
+}
+
+TEST(WideCharToUtf8, CountedFormWritesNoTerminator) {
+    const WCHAR text[] = u"abc";
+    char out[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, 2, out, sizeof out, nullptr, nullptr), 2);
+    EXPECT_EQ(std::string(out, 3), "abx");
+}
+
+TEST(WideCharToUtf8, SmallBufferIsInsufficient) {
+    const WCHAR text[] = u"\u4E2D";
+    char out[3] = {};
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, -1, out, 3, nullptr, nullptr), 0)
+        << "three bytes and the terminator do not fit in three";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+}
+
+TEST(WideCharToUtf8, LoneSurrogateIsReplacedUnlessInvalidCharactersAreErrors) {
+    const WCHAR text[] = {u'a', 0xD800, u'b', 0};
+    char out[16] = {};
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, -1, out, sizeof out, nullptr, nullptr), 6);
+    EXPECT_EQ(std::string(out, 6), std::string("a\xEF\xBF\xBD"
+                                               "b\0",
+                                               6));
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, out, sizeof out, nullptr,
+                                  nullptr),
+              0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_UNICODE_TRANSLATION));
+}
+
+TEST(WideCharToUtf8, RefusesWhatCpUtf8DoesNotTake) {
+    const WCHAR text[] = u"a";
+    char out[4] = {};
+    BOOL used = FALSE;
+    struct Case {
+        const char* name;
+        UINT codePage;
+        DWORD flags;
+        int length;
+        const char* defaultChar;
+        BOOL* usedDefault;
+        DWORD error;
+    };
+    const Case cases[] = {
+        {"other code page", 1252, 0, -1, nullptr, nullptr, ERROR_INVALID_PARAMETER},
+        {"zero length", CP_UTF8, 0, 0, nullptr, nullptr, ERROR_INVALID_PARAMETER},
+        {"default character", CP_UTF8, 0, -1, "?", nullptr, ERROR_INVALID_PARAMETER},
+        {"used-default flag", CP_UTF8, 0, -1, nullptr, &used, ERROR_INVALID_PARAMETER},
+        {"other flags", CP_UTF8, 0x400, -1, nullptr, nullptr, ERROR_INVALID_FLAGS},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WideCharToMultiByte(c.codePage, c.flags, text, c.length, out, sizeof out,
+                                      c.defaultChar, c.usedDefault),
+                  0)
+            << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+    }
+}
+
+}  // namespace
