@@ -108,11 +108,11 @@ const Case kCases[] = {
      "pdfsettings: GetValue for joboptions is unknow type\n"},
     {"set dropped value", {"set", "{work}/Screen Slides.joboptions", "Binding=(open"}, 2, "",
      "pdfsettings: not one joboptions value: (open\n"},
-    {"set two values", {"set", "{work}/Screen Slides.joboptions", "Binding=/Left /Right"}, 2, "",
-     "pdfsettings: not one joboptions value: /Left /Right\n"},
+    {"set two values", {"set", "{work}/Screen Slides.joboptions", "Binding=/Left /Right 1"}, 2, "",
+     "pdfsettings: not one joboptions value: /Left /Right 1\n"},
     {"set below a value that is no dictionary",
-     {"set", "{work}/Screen Slides.joboptions", "Binding.Side=/Left"}, 2, "",
-     "pdfsettings: Binding is not a dictionary\n"},
+     {"set", "{work}/Screen Slides.joboptions", "AutoRotatePages.Side=/Left"}, 2, "",
+     "pdfsettings: AutoRotatePages is not a dictionary\n"},
     {"set invalid", {"set", "{work}/Screen Slides.joboptions", "ColorImageResolution=5"}, 1,
      "{work}/Screen Slides.joboptions: ColorImageResolution: ", ""},
     {"diff missing", {"diff", "{work}/Screen Slides.joboptions", "{work}/missing.joboptions"}, 2, "",
@@ -216,9 +216,8 @@ TEST_F(Commands, ShowTextIsAlignedAndDecodesDescriptions) {
     std::smatch match;
     ASSERT_TRUE(std::regex_search(outcome.out, match, aligned)) << outcome.out;
     const size_t column = std::string("ColorImageDict.QFactor").size() + match[1].length();
-    const size_t line = outcome.out.find("\nAllowTransparency ");
-    ASSERT_NE(line, std::string::npos);
-    EXPECT_EQ(outcome.out.substr(line + 1 + column, 5), "true\n");
+    ASSERT_EQ(outcome.out.rfind("AllowTransparency ", 0), 0u);
+    EXPECT_EQ(outcome.out.substr(column, 5), "true\n");
     EXPECT_NE(outcome.out.find("\"Kontraktproofs f\xC3\xBCr den Offsetdruck"), std::string::npos);
     EXPECT_NE(outcome.out.find("OtherNamespaces[1].IncludeSlug"), std::string::npos);
 }

@@ -12,6 +12,8 @@
 
 class ToolEndToEnd : public ::testing::Test {
 protected:
+    ToolEndToEnd() { tool_test::MakeFolders(Work()); }
+
     tool_test::Outcome Tool(std::vector<std::string> args, const std::string& input = "",
                             std::vector<std::pair<std::string, std::string>> extra = {},
                             bool terminal = false) {
@@ -31,7 +33,6 @@ protected:
 
     // A copy of a sample in the work folder, to be changed by the test.
     std::string Copy(const std::string& name) {
-        tool_test::MakeFolders(Work());
         const std::string path = Work() + "/" + name + ".joboptions";
         tool_test::CopyFile(Sample(name), path);
         return path;
