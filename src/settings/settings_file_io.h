@@ -1,0 +1,36 @@
+// Whole settings files in and out, through the system's wide file functions.
+//
+//   CKOVSharedBuffer bytes = ReadSettingsFile(path);
+//   TimeStamp written = ReplaceSettingsFile(path, bytes.Bytes(), bytes.Size());
+//
+// Both raise CPDFSettingsError "Error", number 2, when the file cannot be
+// read or written; handles are closed on every path.
+#ifndef PDFSETTINGS_SETTINGS_SETTINGS_FILE_IO_H
+#define PDFSETTINGS_SETTINGS_SETTINGS_FILE_IO_H
+
+#include <cstdint>
+
+#include "catalogue/file_mgmt_util.h"
+#include "catalogue/shared_text.h"
+#include "frame/shared_buffer_holder.h"
+
+namespace PDFSettingsImpl {
+
+// Every byte of the file in a new shared buffer of the file's size.
+KOV_T_NMT::CKOVSharedBuffer ReadSettingsFile(const SharedText& path);
+
+// Puts a file holding exactly these bytes at path, or leaves path as it was.
+// The bytes go into a new file beside the target first; only when all of
+// them are written and flushed does that file take the target's place (an
+// existing target lends it its attributes). On any failure the new file is
+// deleted again. A target that is read-only or a folder, and a folder that
+// does not exist, fail before anything is made.
+//
+// Answers the new file's last-write time. It is taken before the file is
+// put in place, so that nothing can fail once the target has changed: a
+// failure always means the old file is still there.
+TimeStamp ReplaceSettingsFile(const SharedText& path, const uint8_t* bytes, uint32_t size);
+
+}  // namespace PDFSettingsImpl
+
+#endif

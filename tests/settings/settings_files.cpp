@@ -1,0 +1,16 @@
+#include "settings_files.h"
+
+#include <algorithm>
+
+namespace settings_test {
+
+std::vector<std::string> FileTest::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace settings_test
