@@ -3,7 +3,8 @@
 # Run as root (CI does); does nothing when everything is already there.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nlohmann-json3-dev git ca-certificates)
+          libbenchmark-dev nlohmann-json3-dev libcli11-dev pkg-config dpkg-dev git
+          ca-certificates)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

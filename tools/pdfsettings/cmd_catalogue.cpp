@@ -61,15 +61,15 @@ int RunList(Session& session, const ListOptions& options) {
         return 0;
     }
     std::vector<std::vector<std::string>> rows = {
-        {"NAME", "ACCESS", "MODIFIED (UTC)", "SHOW/HIDE", "PATH"}};
+        {"NAME", "ACCESS", "MODIFIED (UTC)", "PATH", "SHOW/HIDE"}};
     for (const Value& entry : entries.members) {
         const Value* readOnly = entry.Find("ReadOnly");
         rows.push_back({PlainText(entry.Find("SettingsName")),
                         readOnly != nullptr && readOnly->IsNumber() && readOnly->number != 0
                             ? "read-only"
                             : "writable",
-                        ModifiedText(entry.Find("ModDate")), ShowHideText(entry.Find("ShowHide")),
-                        PlainText(entry.Find("FullFilePath"))});
+                        ModifiedText(entry.Find("ModDate")), PlainText(entry.Find("FullFilePath")),
+                        ShowHideText(entry.Find("ShowHide"))});
     }
     std::cout << AlignedRows(rows);
     return 0;
