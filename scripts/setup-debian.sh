@@ -3,7 +3,7 @@
 # Run as root (CI does); does nothing when everything is already there.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nlohmann-json3-dev libcli11-dev pkg-config dpkg-dev git
+          libbenchmark-dev nlohmann-json3-dev libcli11-dev pkg-config dpkg-dev file git
           ca-certificates)
 missing=()
 for p in "${packages[@]}"; do
