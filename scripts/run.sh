@@ -19,7 +19,9 @@ export HOME="$demo/home" XDG_CONFIG_HOME="$demo/config" XDG_CONFIG_DIRS="$demo/p
 unset PDFSETTINGS_LIBRARY NO_COLOR
 mkdir -p "$HOME"
 pdfsettings="$demo/prefix/bin/pdfsettings"
-shared="$XDG_CONFIG_DIRS/Orlix/Orlix PDF/Settings"
+cd "$demo"
+shared="prefix/etc/xdg/Orlix/Orlix PDF/Settings"
+user="config/Orlix/Orlix PDF/Settings"
 failed=0
 
 # Runs one step, shows it as a command line, and notes an exit status other
@@ -41,7 +43,6 @@ step() {
 echo "Demonstration folder: $demo"
 echo "Samples installed into the shared settings folder: $shared"
 step 0 dir
-user=$("$pdfsettings" dir)
 cp "$shared/Screen Slides.joboptions" "$user/My Slides.joboptions"
 step 0 list
 step 0 check "$shared"/*.joboptions
