@@ -75,51 +75,116 @@ TEST_P(CommandCases, AnswerAsDocumented) {
 }
 
 const Case kCases[] = {
-    {"check valid", {"check", "{work}/Prepress Proof.joboptions"}, 0,
-     "{work}/Prepress Proof.joboptions: valid\n", ""},
-    {"check findings", {"check", "{work}/finding.joboptions"}, 1,
-     "{work}/finding.joboptions: ColorImageResolution: ", ""},
-    {"check findings of every key", {"check", "{work}/finding.joboptions"}, 1,
-     "{work}/finding.joboptions: Binding: ", ""},
-    {"check unreadable", {"check", "{work}/missing.joboptions"}, 2, "",
+    {"check valid",
+     {"check", "{work}/Prepress Proof.joboptions"},
+     0,
+     "{work}/Prepress Proof.joboptions: valid\n",
+     ""},
+    {"check findings",
+     {"check", "{work}/finding.joboptions"},
+     1,
+     "{work}/finding.joboptions: ColorImageResolution: ",
+     ""},
+    {"check findings of every key",
+     {"check", "{work}/finding.joboptions"},
+     1,
+     "{work}/finding.joboptions: Binding: ",
+     ""},
+    {"check unreadable",
+     {"check", "{work}/missing.joboptions"},
+     2,
+     "",
      "pdfsettings: {work}/missing.joboptions: "},
-    {"check invalid text", {"check", "{work}/garbage.joboptions"}, 2, "",
+    {"check invalid text",
+     {"check", "{work}/garbage.joboptions"},
+     2,
+     "",
      "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid\n"},
     {"check reports every file, 2 wins",
      {"check", "{work}/missing.joboptions", "{work}/finding.joboptions",
       "{work}/Screen Slides.joboptions"},
-     2, "{work}/Screen Slides.joboptions: valid\n", "pdfsettings: {work}/missing.joboptions: "},
-    {"check broken schema", {"check", "--schema", "{work}/broken-schema.txt", "{work}/Screen Slides.joboptions"},
-     2, "", "pdfsettings: {work}/Screen Slides.joboptions: "},
-    {"check missing schema file", {"check", "--schema", "{work}/none.txt", "{work}/Screen Slides.joboptions"},
-     2, "", "pdfsettings: {work}/none.txt: "},
+     2,
+     "{work}/Screen Slides.joboptions: valid\n",
+     "pdfsettings: {work}/missing.joboptions: "},
+    {"check broken schema",
+     {"check", "--schema", "{work}/broken-schema.txt", "{work}/Screen Slides.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/Screen Slides.joboptions: "},
+    {"check missing schema file",
+     {"check", "--schema", "{work}/none.txt", "{work}/Screen Slides.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/none.txt: "},
     {"show unreadable", {"show", "{work}/missing.joboptions"}, 2, "", "pdfsettings: "},
-    {"fmt invalid text", {"fmt", "{work}/garbage.joboptions"}, 2, "",
+    {"fmt invalid text",
+     {"fmt", "{work}/garbage.joboptions"},
+     2,
+     "",
      "pdfsettings: Joboptions_To_CPOSDict joboptions file is invalid\n"},
-    {"fmt in place of standard input", {"fmt", "-", "-i"}, 2, "",
+    {"fmt in place of standard input",
+     {"fmt", "-", "-i"},
+     2,
+     "",
      "pdfsettings: fmt -i needs a file to write back, not standard input\n"},
-    {"fmt to a missing folder", {"fmt", "{work}/Screen Slides.joboptions", "-o", "{work}/no/such.joboptions"},
-     2, "", "pdfsettings: "},
-    {"set without equals", {"set", "{work}/Screen Slides.joboptions", "Binding"}, 2, "",
+    {"fmt to a missing folder",
+     {"fmt", "{work}/Screen Slides.joboptions", "-o", "{work}/no/such.joboptions"},
+     2,
+     "",
+     "pdfsettings: "},
+    {"set without equals",
+     {"set", "{work}/Screen Slides.joboptions", "Binding"},
+     2,
+     "",
      "pdfsettings: not KEY=VALUE: Binding\n"},
-    {"set bad key", {"set", "{work}/Screen Slides.joboptions", "A/B=1"}, 2, "",
+    {"set bad key",
+     {"set", "{work}/Screen Slides.joboptions", "A/B=1"},
+     2,
+     "",
      "pdfsettings: not a key: A/B\n"},
-    {"set unknown value", {"set", "{work}/Screen Slides.joboptions", "Binding=Left"}, 2, "",
+    {"set unknown value",
+     {"set", "{work}/Screen Slides.joboptions", "Binding=Left"},
+     2,
+     "",
      "pdfsettings: GetValue for joboptions is unknow type\n"},
-    {"set dropped value", {"set", "{work}/Screen Slides.joboptions", "Binding=(open"}, 2, "",
+    {"set dropped value",
+     {"set", "{work}/Screen Slides.joboptions", "Binding=(open"},
+     2,
+     "",
      "pdfsettings: not one joboptions value: (open\n"},
-    {"set two values", {"set", "{work}/Screen Slides.joboptions", "Binding=/Left /Right 1"}, 2, "",
+    {"set two values",
+     {"set", "{work}/Screen Slides.joboptions", "Binding=/Left /Right 1"},
+     2,
+     "",
      "pdfsettings: not one joboptions value: /Left /Right 1\n"},
     {"set below a value that is no dictionary",
-     {"set", "{work}/Screen Slides.joboptions", "AutoRotatePages.Side=/Left"}, 2, "",
+     {"set", "{work}/Screen Slides.joboptions", "AutoRotatePages.Side=/Left"},
+     2,
+     "",
      "pdfsettings: AutoRotatePages is not a dictionary\n"},
-    {"set invalid", {"set", "{work}/Screen Slides.joboptions", "ColorImageResolution=5"}, 1,
-     "{work}/Screen Slides.joboptions: ColorImageResolution: ", ""},
-    {"diff missing", {"diff", "{work}/Screen Slides.joboptions", "{work}/missing.joboptions"}, 2, "",
+    {"set invalid",
+     {"set", "{work}/Screen Slides.joboptions", "ColorImageResolution=5"},
+     1,
+     "{work}/Screen Slides.joboptions: ColorImageResolution: ",
+     ""},
+    {"diff missing",
+     {"diff", "{work}/Screen Slides.joboptions", "{work}/missing.joboptions"},
+     2,
+     "",
      "pdfsettings: "},
-    {"diff equal", {"diff", "{work}/Screen Slides.joboptions", "{work}/Screen Slides.joboptions"}, 0, "", ""},
-    {"schema unknown key", {"schema", "Nope"}, 2, "", "pdfsettings: the standard schema has no key Nope\n"},
-    {"schema key", {"schema", "ColorImageResolution"}, 0,
+    {"diff equal",
+     {"diff", "{work}/Screen Slides.joboptions", "{work}/Screen Slides.joboptions"},
+     0,
+     "",
+     ""},
+    {"schema unknown key",
+     {"schema", "Nope"},
+     2,
+     "",
+     "pdfsettings: the standard schema has no key Nope\n"},
+    {"schema key",
+     {"schema", "ColorImageResolution"},
+     0,
      "key       ColorImageResolution\ntype      ImageResolutionType\ncategory  int\nmin       9\n"
      "max       2400\ndefault   150\n",
      ""},
@@ -127,14 +192,13 @@ const Case kCases[] = {
     {"schema every key", {"schema"}, 0, "\nCompatibilityLevel    ", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandCases, ::testing::ValuesIn(kCases),
-                         [](const auto& row) {
-                             std::string name = row.param.name;
-                             for (char& ch : name) {
-                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, CommandCases, ::testing::ValuesIn(kCases), [](const auto& row) {
+    std::string name = row.param.name;
+    for (char& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+});
 
 TEST_F(Commands, EverySampleIsValid) {
     std::vector<std::string> args = {"check"};
@@ -167,7 +231,8 @@ TEST_F(Commands, FmtWritesTheCanonicalTextAndIsStable) {
     const std::string file = Copy("Prepress Proof");
     const Outcome first = Tool({"fmt", file});
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_EQ(first.out.rfind("<<\r\n  /AllowTransparency true\r\n  /AutoRotatePages /None\r\n", 0), 0u);
+    EXPECT_EQ(first.out.rfind("<<\r\n  /AllowTransparency true\r\n  /AutoRotatePages /None\r\n", 0),
+              0u);
     EXPECT_NE(first.out.find("  /CompatibilityLevel 1.6\r\n"), std::string::npos);
     EXPECT_NE(first.out.find("      /Namespace [\r\n        (Orlix)\r\n"), std::string::npos);
     const std::string trailer = "<<\r\n  /HWResolution [2400 2400]\r\n";
@@ -204,7 +269,8 @@ TEST_F(Commands, ShowJsonFollowsTheDocumentedForms) {
     EXPECT_EQ(settings["CheckCompliance"], json::array({"/PDFX4:2007"}));
     EXPECT_EQ(settings["CalCMYKProfile"], "(Coated FOGRA39 \\(ISO 12647-2:2004\\))");
     EXPECT_EQ(settings["Description"]["DEU"].get<std::string>().rfind("<FEFF004B", 0), 0u);
-    EXPECT_EQ(settings["OtherNamespaces"][0]["Namespace"], json::array({"(Orlix)", "(StudioMesh)", "(2.0)"}));
+    EXPECT_EQ(settings["OtherNamespaces"][0]["Namespace"],
+              json::array({"(Orlix)", "(StudioMesh)", "(2.0)"}));
     EXPECT_EQ(settings["TarvekData"]["type"], "TarvekData");
     EXPECT_EQ(settings["TarvekData"]["hex"].get<std::string>().rfind("3C3C", 0), 0u);  // "<<"
 }
@@ -225,7 +291,8 @@ TEST_F(Commands, ShowTextIsAlignedAndDecodesDescriptions) {
 TEST_F(Commands, SetChangesOneKeyAndDiffShowsIt) {
     const std::string original = Sample("Screen Slides");
     const std::string copy = Copy("Screen Slides");
-    const Outcome set = Tool({"set", copy, "ColorImageResolution=144", "ColorACSImageDict.QFactor=0.5"});
+    const Outcome set =
+        Tool({"set", copy, "ColorImageResolution=144", "ColorACSImageDict.QFactor=0.5"});
     ASSERT_EQ(set.status, 0) << set.out << set.err;
     EXPECT_EQ(set.out, "");
     const Outcome diff = Tool({"diff", original, copy});
@@ -252,7 +319,8 @@ TEST_F(Commands, SetToStandardOutputOrAnotherFile) {
     const std::string before = ReadFile(copy);
     const Outcome out = Tool({"set", copy, "Description=<< /ENU (New words) >>", "-o", "-"});
     EXPECT_EQ(out.status, 0) << out.err;
-    EXPECT_NE(out.out.find("  /Description <<\r\n    /ENU (New words)\r\n  >>\r\n"), std::string::npos);
+    EXPECT_NE(out.out.find("  /Description <<\r\n    /ENU (New words)\r\n  >>\r\n"),
+              std::string::npos);
     EXPECT_EQ(ReadFile(copy), before);
     const Outcome piped = Tool({"set", "-", "EndPage=-1"}, before);
     EXPECT_EQ(piped.status, 0) << piped.err;
@@ -263,19 +331,20 @@ TEST_F(Commands, SetToStandardOutputOrAnotherFile) {
 
 TEST_F(Commands, DiffJsonAndOnlyInOneFile) {
     WriteFile(Work() + "/a.joboptions", "<< /A 1 /B << /C (x) >> /Gone true >> settarvekparams\n");
-    WriteFile(Work() + "/b.joboptions", "<< /B << /C <78> >> /A 1.0 /New /Name >> settarvekparams\n");
+    WriteFile(Work() + "/b.joboptions",
+              "<< /B << /C <78> >> /A 1.0 /New /Name >> settarvekparams\n");
     const std::string a = Work() + "/a.joboptions";
     const std::string b = Work() + "/b.joboptions";
     const Outcome text = Tool({"diff", a, b});
     EXPECT_EQ(text.status, 1);
-    EXPECT_EQ(text.out, "B.C: (x) -> <78>\nGone: only in " + a + ": true\nNew: only in " + b +
-                            ": /Name\n");
+    EXPECT_EQ(text.out,
+              "B.C: (x) -> <78>\nGone: only in " + a + ": true\nNew: only in " + b + ": /Name\n");
     const Outcome asJson = Tool({"diff", "--json", a, b});
     EXPECT_EQ(asJson.status, 1);
-    const json expected = json::array(
-        {{{"Key", "B.C"}, {"change", "changed"}, {"old", "(x)"}, {"new", "<78>"}},
-         {{"Key", "Gone"}, {"change", "removed"}, {"old", true}},
-         {{"Key", "New"}, {"change", "added"}, {"new", "/Name"}}});
+    const json expected =
+        json::array({{{"Key", "B.C"}, {"change", "changed"}, {"old", "(x)"}, {"new", "<78>"}},
+                     {{"Key", "Gone"}, {"change", "removed"}, {"old", true}},
+                     {{"Key", "New"}, {"change", "added"}, {"new", "/Name"}}});
     EXPECT_EQ(json::parse(asJson.out), expected);
 }
 
@@ -292,9 +361,9 @@ TEST_F(Commands, DirPrintsTheUsersFolderAndMakesIt) {
 std::string IsoModificationTime(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(stat(path.c_str(), &info), 0);
-    const unsigned long long ticks = 116444736000000000ULL +
-                                     static_cast<unsigned long long>(info.st_mtim.tv_sec) * 10000000ULL +
-                                     static_cast<unsigned long long>(info.st_mtim.tv_nsec) / 100;
+    const unsigned long long ticks =
+        116444736000000000ULL + static_cast<unsigned long long>(info.st_mtim.tv_sec) * 10000000ULL +
+        static_cast<unsigned long long>(info.st_mtim.tv_nsec) / 100;
     std::string bytes;
     for (int i = 0; i < 8; ++i) bytes += static_cast<char>((ticks >> (8 * i)) & 0xFF);
     return *pdfsettings_tool::FileTimeToIso(bytes);
@@ -333,7 +402,8 @@ TEST_F(Commands, ListJsonGivesTheEntriesOfBothFolders) {
 
 TEST_F(Commands, ListOverridesRenameFromTheAdministratorsKey) {
     tool_test::MakeFolders(folders.UserSettings());
-    tool_test::CopyFile(Sample("Screen Slides"), folders.UserSettings() + "/Screen Slides.joboptions");
+    tool_test::CopyFile(Sample("Screen Slides"),
+                        folders.UserSettings() + "/Screen Slides.joboptions");
     tool_test::MakeFolders(folders.SharedRegistry());
     WriteFile(folders.SharedRegistry() + "/names.reg",
               "Windows Registry Editor Version 5.00\r\n\r\n"
@@ -360,17 +430,21 @@ TEST_F(Commands, SchemaJson) {
     EXPECT_EQ(key["default"], json::array({"/None"}));
     const json every = json::parse(Tool({"schema", "--json"}).out);
     EXPECT_EQ(every.size(), 115u);
-    EXPECT_EQ(every[0], json({{"key", "CompatibilityLevel"}, {"type", "CompatibilityLevelParams"}, {"default", 1.4}}));
+    EXPECT_EQ(every[0], json({{"key", "CompatibilityLevel"},
+                              {"type", "CompatibilityLevelParams"},
+                              {"default", 1.4}}));
 }
 
 TEST_F(Commands, ColoursOnATerminalOnly) {
     WriteFile(Work() + "/finding.joboptions", "<< /ColorImageResolution 5 >> settarvekparams\n");
     const Outcome coloured = Tool({"check", Work() + "/finding.joboptions"}, "", {}, true);
     EXPECT_EQ(coloured.status, 1);
-    EXPECT_NE(coloured.out.find("\x1b[31mColorImageResolution\x1b[m"), std::string::npos) << coloured.out;
+    EXPECT_NE(coloured.out.find("\x1b[31mColorImageResolution\x1b[m"), std::string::npos)
+        << coloured.out;
     const Outcome diff = Tool({"diff", Sample("Screen Slides"), Sample("Standard")}, "", {}, true);
     EXPECT_NE(diff.out.find("\x1b[32m"), std::string::npos);
-    const Outcome plain = Tool({"check", Work() + "/finding.joboptions"}, "", {{"NO_COLOR", "1"}}, true);
+    const Outcome plain =
+        Tool({"check", Work() + "/finding.joboptions"}, "", {{"NO_COLOR", "1"}}, true);
     EXPECT_EQ(plain.out.find('\x1b'), std::string::npos) << plain.out;
 }
 

@@ -40,31 +40,34 @@ TEST(Diff, OrderOfTheFirstThenKeysOnlyTheSecondHasAtEveryLevel) {
 }
 
 TEST(Diff, KindTypeNameAndBytesDecide) {
-    const Value first = Value::Dict({{"NameOrText", Value::String("x")},
-                                     {"LiteralOrHex", Literal("41")},
-                                     {"Same", Literal("41")},
-                                     {"ArrayMember", Value::Array({Value::Number(1), Value::Number(2)})},
-                                     {"ArrayLength", Value::Array({Value::Number(1)})},
-                                     {"DictOrder", Value::Array({Value::Dict({{"a", Value::Number(1)},
-                                                                              {"b", Value::Number(2)}})})},
-                                     {"DictForNumber", Value::Dict()}});
-    const Value second = Value::Dict({{"NameOrText", Literal("x")},
-                                      {"LiteralOrHex", Value::BinData("JoboptionsUnicodeString", "41")},
-                                      {"Same", Literal("41")},
-                                      {"ArrayMember", Value::Array({Value::Number(1), Value::Number(3)})},
-                                      {"ArrayLength", Value::Array({Value::Number(1), Value::Number(1)})},
-                                      {"DictOrder", Value::Array({Value::Dict({{"b", Value::Number(2)},
-                                                                               {"a", Value::Number(1)}})})},
-                                      {"DictForNumber", Value::Number(0)}});
+    const Value first = Value::Dict(
+        {{"NameOrText", Value::String("x")},
+         {"LiteralOrHex", Literal("41")},
+         {"Same", Literal("41")},
+         {"ArrayMember", Value::Array({Value::Number(1), Value::Number(2)})},
+         {"ArrayLength", Value::Array({Value::Number(1)})},
+         {"DictOrder",
+          Value::Array({Value::Dict({{"a", Value::Number(1)}, {"b", Value::Number(2)}})})},
+         {"DictForNumber", Value::Dict()}});
+    const Value second = Value::Dict(
+        {{"NameOrText", Literal("x")},
+         {"LiteralOrHex", Value::BinData("JoboptionsUnicodeString", "41")},
+         {"Same", Literal("41")},
+         {"ArrayMember", Value::Array({Value::Number(1), Value::Number(3)})},
+         {"ArrayLength", Value::Array({Value::Number(1), Value::Number(1)})},
+         {"DictOrder",
+          Value::Array({Value::Dict({{"b", Value::Number(2)}, {"a", Value::Number(1)}})})},
+         {"DictForNumber", Value::Number(0)}});
     const std::vector<std::string> expected = {
-        "NameOrText changed /x (x)",        "LiteralOrHex changed (41) <41>",
-        "ArrayMember changed [1 2] [1 3]",  "ArrayLength changed [1] [1 1]",
+        "NameOrText changed /x (x)", "LiteralOrHex changed (41) <41>",
+        "ArrayMember changed [1 2] [1 3]", "ArrayLength changed [1] [1 1]",
         "DictForNumber changed << >> 0"};
     EXPECT_EQ(Lines(DiffSettings(first, second)), expected);
 }
 
 TEST(Diff, EqualSettingsHaveNoDifference) {
-    const Value settings = Value::Dict({{"A", Value::Dict({{"B", Value::Array({Value::Number(1)})}})}});
+    const Value settings =
+        Value::Dict({{"A", Value::Dict({{"B", Value::Array({Value::Number(1)})}})}});
     EXPECT_TRUE(DiffSettings(settings, settings).empty());
     EXPECT_TRUE(DiffSettings(Value::Dict(), Value::Dict()).empty());
 }

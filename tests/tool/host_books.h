@@ -12,9 +12,8 @@ protected:
     void TearDown() override {
         const kovhost::Books books = kovhost::GetBooks();
         EXPECT_TRUE(books.AllZero()) << "containers " << books.containers << ", atoms "
-                                     << books.atoms << ", errors " << books.errors
-                                     << ", buffers " << books.sharedBuffers << ", blocks "
-                                     << books.memoryBlocks;
+                                     << books.atoms << ", errors " << books.errors << ", buffers "
+                                     << books.sharedBuffers << ", blocks " << books.memoryBlocks;
     }
 };
 

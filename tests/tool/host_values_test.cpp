@@ -74,7 +74,8 @@ TEST_F(HostValues, ATreeMadeIntoHostValuesReadsBackEqual) {
 }
 
 TEST_F(HostValues, ACloneIsADeepCopy) {
-    const HostRef original = MakeHostValue(Value::Dict({{"A", Value::Dict({{"B", Value::Number(1)}})}}));
+    const HostRef original =
+        MakeHostValue(Value::Dict({{"A", Value::Dict({{"B", Value::Number(1)}})}}));
     const HostRef copy = CloneHostValue(original.get());
     const Atom a("A");
     const Atom b("B");
@@ -85,8 +86,9 @@ TEST_F(HostValues, ACloneIsADeepCopy) {
 
 TEST_F(HostValues, TheNotationReadsAndItsErrorsAreRaised) {
     const Value value = ReadNotation("< A 1 B [ x (y z) ] >");
-    EXPECT_EQ(value, Value::Dict({{"A", Value::Number(1)},
-                                  {"B", Value::Array({Value::String("x"), Value::String("y z")})}}));
+    EXPECT_EQ(value,
+              Value::Dict({{"A", Value::Number(1)},
+                           {"B", Value::Array({Value::String("x"), Value::String("y z")})}}));
     EXPECT_THROW(ReadNotation("< A"), ToolError);
 }
 

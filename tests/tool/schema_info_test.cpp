@@ -46,11 +46,11 @@ TEST_F(Schema, DefaultsTakeLiteralStringsWhereTheTypeIsBinaryData) {
          {"Box", Value::Array({Value::Number(0), Value::Number(0)})},
          // The first element fits the first member type of the union, where
          // Title is a boolean; the second only the second one.
-         {"Apps", Value::Array({Value::Dict({{"Mode", Value::String("false")},
-                                             {"Title", Value::String("false")}}),
-                                Value::Dict({{"Title", Literal("x y")},
-                                             {"Namespace", Value::Array({Literal("Orlix"),
-                                                                         Literal("Folion")})}})})},
+         {"Apps",
+          Value::Array(
+              {Value::Dict({{"Mode", Value::String("false")}, {"Title", Value::String("false")}}),
+               Value::Dict({{"Title", Literal("x y")},
+                            {"Namespace", Value::Array({Literal("Orlix"), Literal("Folion")})}})})},
          {"Q", Value::Number(0.5)},
          {"Inner", Value::Dict({{"Level", Value::Number(3)}, {"Label", Literal("Top")}})}});
     EXPECT_EQ(schema.Defaults(), expected);

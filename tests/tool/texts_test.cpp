@@ -25,15 +25,15 @@ TEST_P(Numbers, AreWrittenShortestAndExact) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Numbers,
-    ::testing::Values(NumberCase{300, "300"}, NumberCase{-1, "-1"}, NumberCase{0.76, "0.76"},
-                      NumberCase{1.2999999523162842, "1.2999999523162842"},
-                      NumberCase{2147483647, "2147483647"},
-                      NumberCase{9007199254740991.0, "9007199254740991"},
-                      NumberCase{9007199254740992.0, "9007199254740992"},
-                      NumberCase{1e20, "100000000000000000000"}, NumberCase{-0.5, "-0.5"},
-                      NumberCase{1.0 / 0.0, "inf"}));
+INSTANTIATE_TEST_SUITE_P(Table, Numbers,
+                         ::testing::Values(NumberCase{300, "300"}, NumberCase{-1, "-1"},
+                                           NumberCase{0.76, "0.76"},
+                                           NumberCase{1.2999999523162842, "1.2999999523162842"},
+                                           NumberCase{2147483647, "2147483647"},
+                                           NumberCase{9007199254740991.0, "9007199254740991"},
+                                           NumberCase{9007199254740992.0, "9007199254740992"},
+                                           NumberCase{1e20, "100000000000000000000"},
+                                           NumberCase{-0.5, "-0.5"}, NumberCase{1.0 / 0.0, "inf"}));
 
 TEST(JoboptionsValues, EachKindOnOneLine) {
     EXPECT_EQ(JoboptionsText(Value::String("true")), "true");
@@ -63,18 +63,15 @@ TEST(ShowLines, OpenDictionariesAndArraysOfDictionaries) {
         {{"ColorImageDict",
           Value::Dict({{"QFactor", Value::Number(0.15)},
                        {"HSamples", Value::Array({Value::Number(1), Value::Number(1)})}})},
-         {"Description", Value::Dict({{"DEU", Value::BinData("JoboptionsUnicodeString",
-                                                              "FEFF0046006C00E4")}})},
+         {"Description",
+          Value::Dict({{"DEU", Value::BinData("JoboptionsUnicodeString", "FEFF0046006C00E4")}})},
          {"OtherNamespaces",
           Value::Array({Value::Dict({{"IncludeSlug", Value::String("false")}}), Value::Dict()})},
          {"Empty", Value::Dict()}});
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"ColorImageDict.QFactor", "0.15"},
-        {"ColorImageDict.HSamples", "[1 1]"},
-        {"Description.DEU", "\"Fl\u00e4\""},
-        {"OtherNamespaces[0].IncludeSlug", "false"},
-        {"OtherNamespaces[1]", "<< >>"},
-        {"Empty", "<< >>"}};
+        {"ColorImageDict.QFactor", "0.15"},  {"ColorImageDict.HSamples", "[1 1]"},
+        {"Description.DEU", "\"Fl\u00e4\""}, {"OtherNamespaces[0].IncludeSlug", "false"},
+        {"OtherNamespaces[1]", "<< >>"},     {"Empty", "<< >>"}};
     EXPECT_EQ(ShowLines(settings), expected);
 }
 
@@ -110,16 +107,21 @@ TEST(FileTimes, OnlyEightBytesAreATime) {
 }
 
 TEST(Utf8, InvalidBytesBecomeTheirLatinCharacters) {
-    EXPECT_EQ(BytesAsUtf8("a\xFC" "b"), "a\xC3\xBC" "b");
+    EXPECT_EQ(BytesAsUtf8("a\xFC"
+                          "b"),
+              "a\xC3\xBC"
+              "b");
     EXPECT_EQ(BytesAsUtf8("\xC3\xBC"), "\xC3\xBC");
-    EXPECT_EQ(BytesAsUtf8("\xC0\xAF"), "\xC3\x80\xC2\xAF");      // overlong '/'
+    EXPECT_EQ(BytesAsUtf8("\xC0\xAF"), "\xC3\x80\xC2\xAF");              // overlong '/'
     EXPECT_EQ(BytesAsUtf8("\xED\xA0\x80"), "\xC3\xAD\xC2\xA0\xC2\x80");  // a surrogate
-    EXPECT_EQ(BytesAsUtf8("\xE2\x82"), "\xC3\xA2\xC2\x82");      // cut short
+    EXPECT_EQ(BytesAsUtf8("\xE2\x82"), "\xC3\xA2\xC2\x82");              // cut short
     EXPECT_EQ(BytesAsUtf8("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
 }
 
 TEST(Utf16, RoundTripsAndRepairsLoneSurrogates) {
-    const std::string text = "Fl\xC3\xA4" "che \xF0\x9F\x98\x80";
+    const std::string text =
+        "Fl\xC3\xA4"
+        "che \xF0\x9F\x98\x80";
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
     EXPECT_EQ(Utf8ToUtf16(text).size(), 9u);
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(0xD800))), "\xEF\xBF\xBD");

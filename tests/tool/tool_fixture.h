@@ -46,7 +46,7 @@ protected:
 // The samples that ship with the tool.
 inline const std::vector<std::string>& SampleNames() {
     static const std::vector<std::string> names = {
-        "Archive Records", "Oversized Pages", "Prepress Proof", "PressQuality",
+        "Archive Records", "Oversized Pages",  "Prepress Proof", "PressQuality",
         "Screen Slides",   "SmallestFileSize", "Standard"};
     return names;
 }

@@ -117,7 +117,8 @@ Outcome Run(const Invocation& invocation) {
 }
 
 TempFolders::TempFolders() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pdfsettings-tool-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "pdfsettings-tool-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
     MakeFolders(root_ + "/home");

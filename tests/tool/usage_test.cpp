@@ -10,7 +10,8 @@ using Usage = ToolEndToEnd;
 TEST_F(Usage, HelpForTheToolAndEveryCommand) {
     const tool_test::Outcome top = Tool({"--help"});
     EXPECT_EQ(top.status, 0);
-    for (const char* command : {"dir", "list", "show", "fmt", "check", "set", "new", "diff", "schema"}) {
+    for (const char* command :
+         {"dir", "list", "show", "fmt", "check", "set", "new", "diff", "schema"}) {
         EXPECT_NE(top.out.find(command), std::string::npos) << command;
         const tool_test::Outcome help = Tool({command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
@@ -36,17 +37,18 @@ TEST_P(BadUsages, AnswerTwoWithTheReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadUsages,
-    ::testing::Values(BadUsage{{}, "pdfsettings: a command is required\n"},
-                      BadUsage{{"bogus"}, "pdfsettings: The following argument was not expected: bogus"},
-                      BadUsage{{"show"}, "pdfsettings: FILE is required"},
-                      BadUsage{{"check"}, "pdfsettings: FILE is required"},
-                      BadUsage{{"diff", "a"}, "pdfsettings: FILE2 is required"},
-                      BadUsage{{"set", "a"}, "pdfsettings: KEY=VALUE is required"},
-                      BadUsage{{"fmt", "a", "-i", "-o", "b"}, "pdfsettings: --output excludes --in-place"},
-                      BadUsage{{"list", "--overrides"}, "pdfsettings: --overrides: 1 required"},
-                      BadUsage{{"--library", "/nonexistent/libpdfsettings.so", "dir"},
-                               "pdfsettings: cannot load the component library (tried "
-                               "/nonexistent/libpdfsettings.so): "}));
+    ::testing::Values(
+        BadUsage{{}, "pdfsettings: a command is required\n"},
+        BadUsage{{"bogus"}, "pdfsettings: The following argument was not expected: bogus"},
+        BadUsage{{"show"}, "pdfsettings: FILE is required"},
+        BadUsage{{"check"}, "pdfsettings: FILE is required"},
+        BadUsage{{"diff", "a"}, "pdfsettings: FILE2 is required"},
+        BadUsage{{"set", "a"}, "pdfsettings: KEY=VALUE is required"},
+        BadUsage{{"fmt", "a", "-i", "-o", "b"}, "pdfsettings: --output excludes --in-place"},
+        BadUsage{{"list", "--overrides"}, "pdfsettings: --overrides: 1 required"},
+        BadUsage{{"--library", "/nonexistent/libpdfsettings.so", "dir"},
+                 "pdfsettings: cannot load the component library (tried "
+                 "/nonexistent/libpdfsettings.so): "}));
 
 TEST_F(Usage, TheLibraryIsFoundByOptionThenEnvironmentThenBesideTheTool) {
     const std::vector<std::pair<std::string, std::string>> missing = {

@@ -47,8 +47,7 @@ int RunDir(Session& session) {
 }
 
 int RunList(Session& session, const ListOptions& options) {
-    const HostRef list =
-        session.Calls().List(options.overrides ? &*options.overrides : nullptr);
+    const HostRef list = session.Calls().List(options.overrides ? &*options.overrides : nullptr);
     const Value entries = ReadValue(list.get());
     if (options.json) {
         Json array = Json::array();

@@ -24,7 +24,8 @@ int RunCheck(Session& session, const CheckOptions& options) {
         } catch (const ToolError& error) {
             unreadable = true;
             if (options.json) {
-                report.push_back({{"file", BytesAsUtf8(file)}, {"error", BytesAsUtf8(error.what())}});
+                report.push_back(
+                    {{"file", BytesAsUtf8(file)}, {"error", BytesAsUtf8(error.what())}});
             } else {
                 std::cout.flush();
                 std::cerr << "pdfsettings: " << file << ": " << error.what() << "\n";

@@ -21,14 +21,16 @@ Json NotationJson(const Value& value) {
     }
     if (value.IsDict()) {
         Json object = Json::object();
-        for (const auto& entry : value.entries) object[BytesAsUtf8(entry.first)] = NotationJson(entry.second);
+        for (const auto& entry : value.entries)
+            object[BytesAsUtf8(entry.first)] = NotationJson(entry.second);
         return object;
     }
     return BytesAsUtf8(value.text);
 }
 
 Json KeyJson(const KeyInfo& info) {
-    Json object = {{"key", BytesAsUtf8(info.key)}, {"type", BytesAsUtf8(info.type)},
+    Json object = {{"key", BytesAsUtf8(info.key)},
+                   {"type", BytesAsUtf8(info.type)},
                    {"category", BytesAsUtf8(info.category)}};
     for (const auto& constraint : info.constraints) {
         object[BytesAsUtf8(constraint.first)] = NotationJson(constraint.second);
@@ -53,7 +55,8 @@ std::vector<std::vector<std::string>> KeyRows(const KeyInfo& info) {
             rows.push_back({constraint.first, NotationText(constraint.second)});
         }
     }
-    if (info.defaultValue != nullptr) rows.push_back({"default", JoboptionsText(*info.defaultValue)});
+    if (info.defaultValue != nullptr)
+        rows.push_back({"default", JoboptionsText(*info.defaultValue)});
     return rows;
 }
 
@@ -79,8 +82,9 @@ int RunSchema(Session& session, const SchemaOptions& options) {
             if (info.defaultValue != nullptr) object["default"] = ToJson(*info.defaultValue);
             array.push_back(object);
         } else {
-            rows.push_back({info.key, info.type,
-                            info.defaultValue != nullptr ? JoboptionsText(*info.defaultValue) : ""});
+            rows.push_back(
+                {info.key, info.type,
+                 info.defaultValue != nullptr ? JoboptionsText(*info.defaultValue) : ""});
         }
     }
     std::cout << (options.json ? JsonText(array) : AlignedRows(rows));

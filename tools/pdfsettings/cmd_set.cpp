@@ -113,7 +113,8 @@ int RunSet(Session& session, const SetOptions& options) {
         }
         return 1;
     }
-    Emit(session, settings.get(), options.out.empty() && options.file != "-" ? options.file : options.out);
+    Emit(session, settings.get(),
+         options.out.empty() && options.file != "-" ? options.file : options.out);
     return 0;
 }
 

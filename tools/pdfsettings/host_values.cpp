@@ -54,7 +54,8 @@ Value ReadAt(KOVContainer value, int depth) {
         Value out = Value::Array();
         const uint32_t count = h.count(value);
         out.members.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) out.members.push_back(ReadAt(h.getAt(value, i), depth + 1));
+        for (uint32_t i = 0; i < count; ++i)
+            out.members.push_back(ReadAt(h.getAt(value, i), depth + 1));
         return out;
     }
     if (h.isDict(value) != 0) return ReadDict(value, depth);
@@ -90,7 +91,8 @@ HostRef MakeHostValue(const Value& value) {
                                  kNoValue);
         case Value::Kind::Array: {
             HostRef array = HostRef::Hold(h.newArray(), kNoValue);
-            for (const Value& member : value.members) h.append(array.get(), MakeHostValue(member).get());
+            for (const Value& member : value.members)
+                h.append(array.get(), MakeHostValue(member).get());
             return array;
         }
         case Value::Kind::Dict: {
@@ -106,8 +108,8 @@ HostRef MakeHostValue(const Value& value) {
 }
 
 HostRef CloneHostValue(KOVContainer value) {
-    auto clone =
-        reinterpret_cast<POSObjectCloneProc>(ContainerMethod(value, POS_OBJECT_CLONE, POS_OBJECT_CLONE_PROC));
+    auto clone = reinterpret_cast<POSObjectCloneProc>(
+        ContainerMethod(value, POS_OBJECT_CLONE, POS_OBJECT_CLONE_PROC));
     return HostRef::Hold(clone(value), kNoValue);
 }
 

@@ -67,8 +67,9 @@ int main(int argc, char** argv) {
     ListOptions list;
     auto* listCommand = app.add_subcommand("list", "List the installed settings files");
     listCommand->add_flag("--json", list.json, "Write the entries as JSON");
-    listCommand->add_option("--overrides", list.overrides,
-                            "The administrator's subkey of settings-name overrides")
+    listCommand
+        ->add_option("--overrides", list.overrides,
+                     "The administrator's subkey of settings-name overrides")
         ->option_text("SUBKEY");
 
     ShowOptions show;
@@ -79,9 +80,11 @@ int main(int argc, char** argv) {
     FmtOptions fmt;
     auto* fmtCommand = app.add_subcommand("fmt", "Write the canonical joboptions text of a file");
     fmtCommand->add_option("FILE", fmt.file, "The settings file")->required();
-    auto* fmtOut = fmtCommand->add_option("-o,--output", fmt.out, "Write to OUT instead of standard output")
-                       ->option_text("OUT");
-    fmtCommand->add_flag("-i,--in-place", fmt.inPlace, "Write the text back into FILE")->excludes(fmtOut);
+    auto* fmtOut =
+        fmtCommand->add_option("-o,--output", fmt.out, "Write to OUT instead of standard output")
+            ->option_text("OUT");
+    fmtCommand->add_flag("-i,--in-place", fmt.inPlace, "Write the text back into FILE")
+        ->excludes(fmtOut);
 
     CheckOptions check;
     auto* checkCommand =
@@ -94,7 +97,8 @@ int main(int argc, char** argv) {
     SetOptions set;
     auto* setCommand = app.add_subcommand(
         "set", "Merge KEY=VALUE pairs into a file, validate, and write only when valid");
-    setCommand->add_option("FILE", set.file, "The settings file (written back unless -o)")->required();
+    setCommand->add_option("FILE", set.file, "The settings file (written back unless -o)")
+        ->required();
     setCommand
         ->add_option("KEY=VALUE", set.assignments,
                      "A key (ColorImageDict.QFactor for a nested one) and one joboptions value: "
@@ -119,7 +123,8 @@ int main(int argc, char** argv) {
     auto* schemaCommand = app.add_subcommand(
         "schema", "Print what the standard schema allows for KEY (every key without one)");
     schemaCommand->add_flag("--json", schema.json, "Write the description as JSON");
-    schemaCommand->add_option("KEY", schema.key, "A settings key, or a path such as ColorImageDict.QFactor");
+    schemaCommand->add_option("KEY", schema.key,
+                              "A settings key, or a path such as ColorImageDict.QFactor");
 
     try {
         app.parse(argc, argv);

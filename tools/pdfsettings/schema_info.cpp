@@ -40,7 +40,8 @@ std::string NotationText(const Value& value) {
     }
     if (value.IsDict()) {
         std::string out = "<";
-        for (const auto& entry : value.entries) out += " " + entry.first + " " + NotationText(entry.second);
+        for (const auto& entry : value.entries)
+            out += " " + entry.first + " " + NotationText(entry.second);
         return out + " >";
     }
     if (value.IsString()) return value.text;
@@ -122,11 +123,10 @@ bool SchemaInfo::Fits(const Value& value, const std::string& type, int depth) co
     if (category == "array") return value.IsArray();
     if (category == "dict") {
         const Value* definition = Definition(type);
-        return value.IsDict() && std::all_of(value.entries.begin(), value.entries.end(),
-                                             [&](const auto& entry) {
-                                                 return DeclaredType(*definition, entry.first) !=
-                                                        nullptr;
-                                             });
+        return value.IsDict() &&
+               std::all_of(value.entries.begin(), value.entries.end(), [&](const auto& entry) {
+                   return DeclaredType(*definition, entry.first) != nullptr;
+               });
     }
     if (category == "union") {
         const Value* set = Definition(type)->Find("set");
@@ -149,9 +149,10 @@ Value SchemaInfo::Convert(const Value& value, const std::string& type, int depth
         const Value* memberType = definition->Find("membertype");
         Value out = value;
         for (size_t i = 0; memberType != nullptr && i < out.members.size(); ++i) {
-            const Value* typeOfMember = memberType->IsArray()
-                                            ? (i < memberType->members.size() ? &memberType->members[i] : nullptr)
-                                            : memberType;
+            const Value* typeOfMember =
+                memberType->IsArray()
+                    ? (i < memberType->members.size() ? &memberType->members[i] : nullptr)
+                    : memberType;
             if (typeOfMember != nullptr && typeOfMember->IsString()) {
                 out.members[i] = Convert(out.members[i], typeOfMember->text, depth + 1);
             }

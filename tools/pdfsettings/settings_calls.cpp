@@ -42,7 +42,8 @@ std::u16string UnitsOfMarkedBuffer(const std::string& bytes) {
     for (; pos + 1 < bytes.size(); pos += 2) {
         const auto first = static_cast<unsigned char>(bytes[pos]);
         const auto second = static_cast<unsigned char>(bytes[pos + 1]);
-        const auto unit = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+        const auto unit =
+            static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
         if (unit == 0) break;
         units += unit;
     }

@@ -42,7 +42,8 @@ int HexDigit(char c) {
 
 bool HoldsDictionary(const Value& value) {
     if (value.IsDict()) return !value.entries.empty();
-    if (value.IsArray()) return std::any_of(value.members.begin(), value.members.end(), HoldsDictionary);
+    if (value.IsArray())
+        return std::any_of(value.members.begin(), value.members.end(), HoldsDictionary);
     return false;
 }
 
@@ -129,7 +130,8 @@ std::optional<std::u16string> DecodeHexUnicode(const std::string& hexDigits) {
     std::u16string units;
     for (size_t i = 0; i < digits.size(); i += 4) {
         unsigned unit = 0;
-        for (size_t j = 0; j < 4; ++j) unit = unit * 16 + static_cast<unsigned>(HexDigit(digits[i + j]));
+        for (size_t j = 0; j < 4; ++j)
+            unit = unit * 16 + static_cast<unsigned>(HexDigit(digits[i + j]));
         units += static_cast<char16_t>(unit);
     }
     if (units[0] == 0xFEFF) return units.substr(1);

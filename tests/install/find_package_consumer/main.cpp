@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
     // The path as UTF-16 with its byte-order mark (ASCII paths here).
     std::string path = "\xFE\xFF";
     for (const char* c = argv[1]; *c != '\0'; ++c) path += std::string{'\0', *c};
-    KOVSharedBuff pathBuffer = newBuffer(static_cast<uint32_t>(path.size()), nullptr, nullptr, 0, 0);
+    KOVSharedBuff pathBuffer =
+        newBuffer(static_cast<uint32_t>(path.size()), nullptr, nullptr, 0, 0);
     std::memcpy(bufferBytes(pathBuffer), path.data(), path.size());
 
     int status = 2;
