@@ -45,9 +45,7 @@ int CheckBooks(int status) {
     return 3;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     UseBinaryStandardStreams();
     CLI::App app{kDescription, "pdfsettings"};
     app.fallthrough();
@@ -174,4 +172,17 @@ int main(int argc, char** argv) {
     }
     std::cout.flush();
     return CheckBooks(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& error) {
+        std::cerr << "pdfsettings: " << error.what() << "\n";
+    } catch (...) {
+        std::cerr << "pdfsettings: unknown failure\n";
+    }
+    return 2;
 }
