@@ -51,6 +51,9 @@ Component::Component(const std::string& libraryOption) {
 
 Component::~Component() {
     if (started_) reinterpret_cast<PDFSettingsTerminateFn>(Export(PDFSETTINGS_TERMINATE_EXPORT))();
+    // The component keeps its bound procedure tables until the process ends;
+    // unloading it here would only orphan them.
+    library_.KeepLoaded();
 }
 
 void* Component::Export(const char* name) const {

@@ -21,7 +21,7 @@ class Component {
 public:
     // Loads the first candidate that loads; ToolError naming what was tried.
     explicit Component(const std::string& libraryOption);
-    // Terminates the component if it was started, then unloads it.
+    // Terminates the component if it was started; the library stays loaded.
     ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;

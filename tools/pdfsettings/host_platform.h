@@ -20,6 +20,8 @@ public:
     bool Open(const std::string& path, std::string* reason);
     void* Symbol(const char* name) const;
     void Close();
+    // Forgets the library without unloading it: the process's end unloads it.
+    void KeepLoaded() { handle_ = nullptr; }
 
 private:
     void* handle_ = nullptr;
