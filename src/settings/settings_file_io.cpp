@@ -164,7 +164,8 @@ TimeStamp ReplaceSettingsFile(const SharedText& path, const uint8_t* bytes, uint
     // Moving a file keeps its last-write time.
     TimeStamp stamp = FileMgmtUtil::GetTimeStamp(written.Text());
     // The written-through flags make the new name last as well as the bytes
-    // (Windows documents the one of ReplaceFileW as unsupported and ignores it).
+    // where the system honours them (Windows documents the one of ReplaceFileW as
+    // not supported).
     const BOOL placed = exists ? ReplaceFileW(SharedText::AsNative(target), written.Name(), nullptr,
                                               REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)
                                : MoveFileExW(written.Name(), SharedText::AsNative(target),
