@@ -3,7 +3,7 @@
 # Run as root (CI does); does nothing when everything is already there.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nlohmann-json3-dev git ca-certificates)
+          libbenchmark-dev nlohmann-json3-dev libsimdjson-dev git ca-certificates)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
