@@ -18,35 +18,16 @@
 namespace kovhost {
 namespace {
 
-// Slabs are aligned to their size, so the slab around any address is found
-// by masking it.
-constexpr uintptr_t kSlabBytes = uintptr_t{1} << 20;
-// The slab's header takes the first cache line; slots follow.
-constexpr uintptr_t kFirstSlot = 64;
-// The state word in front of each object.
-constexpr uintptr_t kStateBytes = 8;
-
-// The low four bits of a state word tell live, retired and free slots
-// apart; a live or retired slot's generation sits above them, a free
-// slot's word holds the next free slot's address (16-aligned) instead.
-constexpr uint64_t kTagMask = 0xF;
-constexpr uint64_t kLiveTag = 0x6;
-constexpr uint64_t kRetiredTag = 0xA;
-constexpr uint64_t kFreeTag = 0x1;
+constexpr uintptr_t kSlabBytes = SlabPool::kSlabBytes;
+constexpr uintptr_t kFirstSlot = SlabPool::kFirstSlot;
+constexpr uintptr_t kStateBytes = SlabPool::kStateBytes;
+constexpr uint64_t kTagMask = SlabPool::kTagMask;
+constexpr uint64_t kLiveTag = SlabPool::kLiveTag;
+constexpr uint64_t kRetiredTag = SlabPool::kRetiredTag;
+constexpr uint64_t kFreeTag = SlabPool::kFreeTag;
 
 // How many freed slots of a size wait before the oldest is handed out again.
 constexpr size_t kQuarantine = 1024;
-
-struct SlabHeader {
-    uint32_t slotSize;
-    uint32_t slotCount;
-    uint32_t used;  // slots handed out at least once; the rest were never written
-    uint32_t classIndex;
-    // Rounded-up 2^40 / slotSize: offsets below 2^20 divide exactly by a
-    // multiplication, and the product shows whether the offset is a slot's.
-    uint64_t reciprocal;
-};
-static_assert(sizeof(SlabHeader) <= kFirstSlot, "the header fits in front of the slots");
 
 uint64_t& StateOf(char* slot) {
     return *reinterpret_cast<uint64_t*>(slot);
@@ -144,23 +125,6 @@ void* SlabPool::Allocate(size_t size) {
     Unpoison(slot + kStateBytes, sizeClass.slotSize - kStateBytes);
     ++liveSlots_;
     return slot + kStateBytes;
-}
-
-bool SlabPool::IsLive(const void* object) const {
-    const auto address = reinterpret_cast<uintptr_t>(object);
-    if ((address & 15) != kStateBytes) return false;
-    const uintptr_t base = address & ~(kSlabBytes - 1);
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    if (!slabs_.Contains(reinterpret_cast<const void*>(base))) return false;
-    const uintptr_t offset = address - kStateBytes - base;
-    if (offset < kFirstSlot) return false;
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    const auto* header = reinterpret_cast<const SlabHeader*>(base);
-    const uint64_t index = ((offset - kFirstSlot) * header->reciprocal) >> 40;
-    if (index * header->slotSize != offset - kFirstSlot || index >= header->used) return false;
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    const uint64_t state = *reinterpret_cast<const uint64_t*>(address - kStateBytes);
-    return (state & kTagMask) == kLiveTag;
 }
 
 void SlabPool::Retire(void* object) {

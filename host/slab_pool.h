@@ -42,7 +42,26 @@ public:
     // live from now on. Throws std::bad_alloc when no slab can be had.
     void* Allocate(size_t size);
     // Whether object is the object position of a live slot of this pool.
-    bool IsLive(const void* object) const;
+    // Every handle check comes here, so it is inline.
+    bool IsLive(const void* object) const {
+        const auto address = reinterpret_cast<uintptr_t>(object);
+        if ((address & 15) != kStateBytes) return false;
+        const uintptr_t base = address & ~(kSlabBytes - 1);
+        // Checks come in runs on one slab: the last slab found is tried first.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        if (base != lastSlab_ && !slabs_.Contains(reinterpret_cast<const void*>(base)))
+            return false;
+        lastSlab_ = base;
+        const uintptr_t offset = address - kStateBytes - base;
+        if (offset < kFirstSlot) return false;
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        const auto* header = reinterpret_cast<const SlabHeader*>(base);
+        const uint64_t index = ((offset - kFirstSlot) * header->reciprocal) >> 40;
+        if (index * header->slotSize != offset - kFirstSlot || index >= header->used) return false;
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
+        const uint64_t state = *reinterpret_cast<const uint64_t*>(address - kStateBytes);
+        return (state & kTagMask) == kLiveTag;
+    }
     // The slot stops being live but is not yet free: its handle is refused
     // while the object in it is torn down.
     static void Retire(void* object);
@@ -53,7 +72,33 @@ public:
     size_t SlabCount() const { return slabs_.Size(); }
     int64_t LiveSlots() const { return liveSlots_; }
 
+    // Slabs are aligned to their size, so the slab around any address is
+    // found by masking it.
+    static constexpr uintptr_t kSlabBytes = uintptr_t{1} << 20;
+    // The slab's header takes the first cache line; slots follow.
+    static constexpr uintptr_t kFirstSlot = 64;
+    // The state word in front of each object.
+    static constexpr uintptr_t kStateBytes = 8;
+    // The low four bits of a state word tell live, retired and free slots
+    // apart; a live or retired slot's generation sits above them, a free
+    // slot's word holds the next free slot's address (16-aligned) instead.
+    static constexpr uint64_t kTagMask = 0xF;
+    static constexpr uint64_t kLiveTag = 0x6;
+    static constexpr uint64_t kRetiredTag = 0xA;
+    static constexpr uint64_t kFreeTag = 0x1;
+
 private:
+    struct SlabHeader {
+        uint32_t slotSize;
+        uint32_t slotCount;
+        uint32_t used;  // slots handed out at least once; the rest were never written
+        uint32_t classIndex;
+        // Rounded-up 2^40 / slotSize: offsets below 2^20 divide exactly by a
+        // multiplication, and the product shows whether the offset is a slot's.
+        uint64_t reciprocal;
+    };
+    static_assert(sizeof(SlabHeader) <= kFirstSlot, "the header fits in front of the slots");
+
     struct SizeClass {
         uint32_t slotSize = 0;
         char* slab = nullptr;  // the slab fresh slots come from
@@ -70,6 +115,7 @@ private:
 
     SizeClass classes_[kClassCount];
     PointerSet slabs_;
+    mutable uintptr_t lastSlab_ = 0;  // a slab of this pool, or 0
     int64_t liveSlots_ = 0;
 };
 

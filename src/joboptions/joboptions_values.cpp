@@ -1,0 +1,121 @@
+#include "joboptions/joboptions_values.h"
+
+#include <cstring>
+#include <utility>
+
+#include "frame/kov_exceptions.h"
+#include "pos/pos_object.h"
+#include "pos/pos_tables.h"
+
+namespace PDFSettingsImpl {
+namespace {
+
+using namespace KOV_T_NMT;
+
+// Slots of the object model's tables, in the order the tables are bound.
+enum { kNew = 0, kNumberGet = 2, kStringGet = 2 };
+enum { kBinTypeName = 2, kBinBytes = 3, kBinSize = 4 };
+enum { kArrayGetAt = 2, kArrayCount = 3, kArrayAppend = 5 };
+enum { kDictGet = 2, kDictPut = 4 };
+enum { kIteratorBegin = 1, kIteratorNext = 2, kIteratorIsDone = 3, kIteratorCurKey = 4 };
+// The value methods of the per-signature cache: Clone, IsEqual, GetType.
+enum { kGetType = 2 };
+
+template <typename T>
+T Bound(KOVProcTable& table, int32_t slot) {
+    return POSProc<T>(table, slot);
+}
+
+uint64_t HashKey(const char* key, size_t length) {
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<unsigned char>(key[i])) * 0x100000001B3ull;
+    return hash ^ (hash >> 29);
+}
+
+}  // namespace
+
+ValueProcs::ValueProcs()
+    : newNumber(Bound<POSNumberNewPOSNumberProc>(POSNumberTable(), kNew)),
+      numberGet(Bound<POSNumberGetProc>(POSNumberTable(), kNumberGet)),
+      newString(Bound<POSStringNewPOSStringProc>(POSStringTable(), kNew)),
+      stringGet(Bound<POSStringGetProc>(POSStringTable(), kStringGet)),
+      newBinData(Bound<POSBinDataNewPOSBinDataProc>(POSBinDataTable(), kNew)),
+      binTypeName(Bound<POSBinDataGetTypeNameProc>(POSBinDataTable(), kBinTypeName)),
+      binBytes(Bound<POSBinDataGetBinDataProc>(POSBinDataTable(), kBinBytes)),
+      binSize(Bound<POSBinDataGetSizeProc>(POSBinDataTable(), kBinSize)),
+      newArray(Bound<POSArrayNewPOSArrayProc>(POSArrayTable(), kNew)),
+      arrayGetAt(Bound<POSArrayGetAtProc>(POSArrayTable(), kArrayGetAt)),
+      arrayCount(Bound<POSArrayCountProc>(POSArrayTable(), kArrayCount)),
+      arrayAppend(Bound<POSArrayAppendProc>(POSArrayTable(), kArrayAppend)),
+      newDict(Bound<POSDictNewPOSDictProc>(POSDictTable(), kNew)),
+      dictGet(Bound<POSDictGetProc>(POSDictTable(), kDictGet)),
+      dictPut(Bound<POSDictPutProc>(POSDictTable(), kDictPut)),
+      newIterator(Bound<POSDictIteratorNewPOSDictIteratorProc>(POSDictIteratorTable(), kNew)),
+      iteratorBegin(Bound<POSDictIteratorBeginProc>(POSDictIteratorTable(), kIteratorBegin)),
+      iteratorNext(Bound<POSDictIteratorNextProc>(POSDictIteratorTable(), kIteratorNext)),
+      iteratorIsDone(Bound<POSDictIteratorIsDoneProc>(POSDictIteratorTable(), kIteratorIsDone)),
+      iteratorCurKey(Bound<POSDictIteratorCurKeyProc>(POSDictIteratorTable(), kIteratorCurKey)) {}
+
+POSType KindOf(KOVContainer value) {
+    if (value == nullptr) return POS_TYPE_NONE;
+    KOVProc* methods = GetVTab(POSObjectMethodCache(), value, &FetchPOSObjectMethods);
+    if (methods == nullptr) RaiseInvalidContainer();
+    return static_cast<POSType>(reinterpret_cast<POSObjectGetTypeProc>(methods[kGetType])(value));
+}
+
+HeldValue::HeldValue(KOVContainer made) : value_(made) {
+    if (KOVContainerProcs::AddRef(made) == 0) RaiseInvalidContainer();
+}
+
+HeldValue::~HeldValue() {
+    KOVContainerProcs::Release(value_);
+}
+
+HeldValue::HeldValue(HeldValue&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
+
+KeyAtoms::~KeyAtoms() {
+    for (const Entry& entry : entries_) KOVStringProcs::DeleteStringAtom(entry.atom);
+}
+
+KOVStringAtom KeyAtoms::Of(const char* key, size_t length) {
+    const uint64_t hash = HashKey(key, length);
+    if (!entries_.empty()) {
+        const size_t mask = entries_.size() - 1;
+        for (size_t at = hash & mask; entries_[at].atom != nullptr; at = (at + 1) & mask) {
+            const Entry& entry = entries_[at];
+            if (entry.hash == hash && entry.length == length &&
+                std::memcmp(entry.text, key, length) == 0)
+                return entry.atom;
+        }
+    }
+    // Room first, so that an atom once made always finds its entry.
+    if ((count_ + 1) * 2 > entries_.size()) Grow();
+    KOVStringAtom atom = KOVStringProcs::NewStringAtom(key);
+    if (atom == nullptr) RaiseOutOfMemory();
+    const char* text = KOVStringProcs::GetCString(atom);
+    if (text == nullptr) {
+        KOVStringProcs::DeleteStringAtom(atom);
+        RaiseOutOfMemory();
+    }
+    const size_t mask = entries_.size() - 1;
+    size_t at = hash & mask;
+    while (entries_[at].atom != nullptr) at = (at + 1) & mask;
+    entries_[at] = Entry{hash, atom, text, length};
+    ++count_;
+    return atom;
+}
+
+void KeyAtoms::Grow() {
+    std::vector<Entry> old(entries_.empty() ? 64 : entries_.size() * 2);
+    old.swap(entries_);
+    const size_t mask = entries_.size() - 1;
+    for (const Entry& entry : old) {
+        if (entry.atom == nullptr) continue;
+        size_t at = entry.hash & mask;
+        while (entries_[at].atom != nullptr) at = (at + 1) & mask;
+        entries_[at] = entry;
+    }
+}
+
+}  // namespace PDFSettingsImpl
