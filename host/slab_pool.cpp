@@ -111,13 +111,10 @@ void* SlabPool::Allocate(size_t size) {
     char* slot = nullptr;
     uint64_t generation = 0;
     if (sizeClass.freeCount > kQuarantine) {
-        slot = sizeClass.freeHead;
-        const uint64_t next = StateOf(slot) & ~kTagMask;
-        sizeClass.freeHead = reinterpret_cast<char*>(static_cast<uintptr_t>(next));
-        if (sizeClass.freeHead == nullptr) sizeClass.freeTail = nullptr;
+        slot = sizeClass.ring[sizeClass.ringHead];
+        sizeClass.ringHead = (sizeClass.ringHead + 1) & (sizeClass.ringCapacity - 1);
         --sizeClass.freeCount;
-        // The generation of a freed slot is kept in the object's first word.
-        generation = *reinterpret_cast<uint64_t*>(slot + kStateBytes) + 1;
+        generation = (StateOf(slot) >> 4) + 1;
     } else {
         slot = FreshSlot(classIndex);
     }
@@ -132,27 +129,33 @@ void SlabPool::Retire(void* object) {
     state = (state & ~kTagMask) | kRetiredTag;
 }
 
+bool SlabPool::Queue(SizeClass& sizeClass, char* slot) noexcept {
+    if (sizeClass.freeCount == sizeClass.ringCapacity) {
+        const size_t capacity = sizeClass.ringCapacity == 0 ? 4096 : sizeClass.ringCapacity * 2;
+        std::unique_ptr<char*[]> ring(new (std::nothrow) char*[capacity]);
+        if (ring == nullptr) return false;
+        for (size_t i = 0; i < sizeClass.freeCount; ++i)
+            ring[i] = sizeClass.ring[(sizeClass.ringHead + i) & (sizeClass.ringCapacity - 1)];
+        sizeClass.ring = std::move(ring);
+        sizeClass.ringCapacity = capacity;
+        sizeClass.ringHead = 0;
+    }
+    sizeClass.ring[(sizeClass.ringHead + sizeClass.freeCount) & (sizeClass.ringCapacity - 1)] =
+        slot;
+    ++sizeClass.freeCount;
+    return true;
+}
+
 void SlabPool::Free(void* object) {
     char* slot = static_cast<char*>(object) - kStateBytes;
     const uintptr_t base = reinterpret_cast<uintptr_t>(slot) & ~(kSlabBytes - 1);
     // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto* header = reinterpret_cast<const SlabHeader*>(base);
     SizeClass& sizeClass = classes_[header->classIndex];
-    // The generation waits in the object's first word; the state word links
-    // the queue.
-    const uint64_t generation = StateOf(slot) >> 4;
-    std::memcpy(static_cast<char*>(object), &generation, sizeof generation);
-    StateOf(slot) = kFreeTag;
-    Poison(slot + kStateBytes + sizeof generation,
-           header->slotSize - kStateBytes - sizeof generation);
-    if (sizeClass.freeTail != nullptr) {
-        StateOf(sizeClass.freeTail) =
-            static_cast<uint64_t>(reinterpret_cast<uintptr_t>(slot)) | kFreeTag;
-    } else {
-        sizeClass.freeHead = slot;
-    }
-    sizeClass.freeTail = slot;
-    ++sizeClass.freeCount;
+    StateOf(slot) = (StateOf(slot) & ~kTagMask) | kFreeTag;
+    Poison(object, header->slotSize - kStateBytes);
+    // A slot the ring has no room for stays free for good.
+    Queue(sizeClass, slot);
     --liveSlots_;
 }
 

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "pointer_set.h"
 
@@ -80,8 +81,7 @@ public:
     // The state word in front of each object.
     static constexpr uintptr_t kStateBytes = 8;
     // The low four bits of a state word tell live, retired and free slots
-    // apart; a live or retired slot's generation sits above them, a free
-    // slot's word holds the next free slot's address (16-aligned) instead.
+    // apart; the slot's generation sits above them.
     static constexpr uint64_t kTagMask = 0xF;
     static constexpr uint64_t kLiveTag = 0x6;
     static constexpr uint64_t kRetiredTag = 0xA;
@@ -102,16 +102,20 @@ private:
     struct SizeClass {
         uint32_t slotSize = 0;
         char* slab = nullptr;  // the slab fresh slots come from
-        // First-in, first-out queue of freed slots, linked through their
-        // state words.
-        char* freeHead = nullptr;
-        char* freeTail = nullptr;
+        // First-in, first-out ring of freed slots. A ring rather than a list
+        // through the slots themselves: taking a slot then needs no load
+        // from the slot, which is far from cache by the time it is reused.
+        std::unique_ptr<char*[]> ring;
+        size_t ringCapacity = 0;  // a power of two
+        size_t ringHead = 0;
         size_t freeCount = 0;
     };
     static constexpr size_t kClassCount = 48;
 
     static size_t ClassIndex(size_t slotBytes);
     char* FreshSlot(size_t classIndex);
+    // Queues a freed slot; false when the ring cannot grow.
+    static bool Queue(SizeClass& sizeClass, char* slot) noexcept;
 
     SizeClass classes_[kClassCount];
     PointerSet slabs_;

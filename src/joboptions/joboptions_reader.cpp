@@ -57,8 +57,10 @@ HeldValue ReadValue(Reading& reading);
 // the cursor is left behind the slash.
 size_t NameLengthAt(const JoboptionsCursor& cursor) {
     if (cursor.AtEnd()) return 0;
+    // The zero byte at the text's end is a delimiter, so the scan stops there.
+    const char* name = cursor.Here();
     size_t length = 1;
-    while (!IsNameDelimiter(cursor.Peek(length))) ++length;
+    while (!IsNameDelimiter(static_cast<unsigned char>(name[length]))) ++length;
     return length;
 }
 

@@ -27,10 +27,20 @@ T Bound(KOVProcTable& table, int32_t slot) {
 }
 
 uint64_t HashKey(const char* key, size_t length) {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (size_t i = 0; i < length; ++i)
-        hash = (hash ^ static_cast<unsigned char>(key[i])) * 0x100000001B3ull;
-    return hash ^ (hash >> 29);
+    // Eight bytes at a time: keys are short, one multiplication per word
+    // spreads them well enough for a table of a few dozen.
+    uint64_t hash = 0xCBF29CE484222325ull ^ length;
+    size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, key + at, 8);
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 29;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, key + at, length - at);
+    hash = (hash ^ tail) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 32);
 }
 
 }  // namespace
