@@ -50,7 +50,7 @@ struct Reading {
     KeyAtoms keys;
 };
 
-HeldValue ReadValue(Reading& reading);
+HeldContainer ReadValue(Reading& reading);
 
 // A key name or name value: the first byte behind the slash always belongs to
 // it, further bytes up to the next name delimiter. Answers the name's length;
@@ -95,7 +95,7 @@ void ReadEntry(Reading& reading, KOVContainer dict) {
         ReadValue(reading);
         throw PDFSettingsParserException();
     }
-    const HeldValue value = ReadValue(reading);
+    const HeldContainer value = ReadValue(reading);
     reading.procs.dictPut(dict, reading.keys.Of(key, length), value.Get());
 }
 
@@ -117,58 +117,58 @@ void ReadEntries(Reading& reading, KOVContainer dict) {
     }
 }
 
-HeldValue ReadName(Reading& reading) {
+HeldContainer ReadName(Reading& reading) {
     reading.cursor.Advance(1);
     char name[kMaxNameLength + 1];
     if (TakeName(reading.cursor, name) > kMaxNameLength) throw PDFSettingsParserException();
-    return HeldValue(reading.procs.newString(name));
+    return HeldContainer(reading.procs.newString(name));
 }
 
 // The bytes between the opening byte at the cursor and close, the position
 // of the closing byte (TextLength() when there is none: the cursor then
 // stays behind the opening byte).
-HeldValue ReadStringTo(Reading& reading, size_t close, const char* typeName) {
+HeldContainer ReadStringTo(Reading& reading, size_t close, const char* typeName) {
     JoboptionsCursor& cursor = reading.cursor;
     const size_t start = cursor.Position();
     if (close >= cursor.TextLength()) throw PDFSettingsParserException();
-    HeldValue string(reading.procs.newBinData(typeName, cursor.Bytes() + start,
-                                              static_cast<uint32_t>(close - start)));
+    HeldContainer string(reading.procs.newBinData(typeName, cursor.Bytes() + start,
+                                                  static_cast<uint32_t>(close - start)));
     cursor.MoveTo(close + 1);
     return string;
 }
 
-HeldValue ReadLiteralString(Reading& reading) {
+HeldContainer ReadLiteralString(Reading& reading) {
     reading.cursor.Advance(1);
     return ReadStringTo(reading, reading.cursor.FindStringEnd(reading.cursor.Position()),
                         kLiteralStringTypeName);
 }
 
-HeldValue ReadHexString(Reading& reading) {
+HeldContainer ReadHexString(Reading& reading) {
     reading.cursor.Advance(1);
     return ReadStringTo(reading, reading.cursor.FindCloseAngle(), kHexStringTypeName);
 }
 
-HeldValue ReadNumber(Reading& reading) {
+HeldContainer ReadNumber(Reading& reading) {
     JoboptionsCursor& cursor = reading.cursor;
     const size_t tokenEnd = cursor.FindNumberEnd();
     const bool real = cursor.FindDot() < tokenEnd;
     const char* from = cursor.Bytes() + cursor.Position();
     const char* end = cursor.Bytes() + cursor.TextLength();
     const ConvertedNumber number = real ? ConvertReal(from, end) : ConvertInteger(from, end);
-    HeldValue result(reading.procs.newNumber(number.value));
+    HeldContainer result(reading.procs.newNumber(number.value));
     cursor.Advance(number.length);
     return result;
 }
 
-HeldValue ReadArray(Reading& reading) {
+HeldContainer ReadArray(Reading& reading) {
     JoboptionsCursor& cursor = reading.cursor;
     NestingLevel level(cursor);
-    HeldValue array(reading.procs.newArray());
+    HeldContainer array(reading.procs.newArray());
     cursor.Advance(1);
     cursor.Skip();
     while (cursor.Peek() != ']') {
         const size_t before = cursor.Position();
-        const HeldValue member = ReadValue(reading);
+        const HeldContainer member = ReadValue(reading);
         // Only a number can take no byte (a lone minus sign); meeting it
         // again would never end.
         if (cursor.Position() == before) RaiseUnknownValue();
@@ -179,9 +179,9 @@ HeldValue ReadArray(Reading& reading) {
     return array;
 }
 
-HeldValue ReadDict(Reading& reading) {
+HeldContainer ReadDict(Reading& reading) {
     NestingLevel level(reading.cursor);
-    HeldValue dict(reading.procs.newDict());
+    HeldContainer dict(reading.procs.newDict());
     reading.cursor.Advance(2);
     ReadEntries(reading, dict.Get());
     return dict;
@@ -191,7 +191,7 @@ bool StartsNumber(unsigned char byte) {
     return byte == '-' || (byte >= '0' && byte <= '9');
 }
 
-HeldValue ReadValue(Reading& reading) {
+HeldContainer ReadValue(Reading& reading) {
     JoboptionsCursor& cursor = reading.cursor;
     cursor.Skip();
     const unsigned char first = cursor.Peek();
@@ -199,11 +199,11 @@ HeldValue ReadValue(Reading& reading) {
     if (first == '(') return ReadLiteralString(reading);
     if (cursor.LooksAt("true")) {
         cursor.Advance(4);
-        return HeldValue(reading.procs.newString("true"));
+        return HeldContainer(reading.procs.newString("true"));
     }
     if (cursor.LooksAt("false")) {
         cursor.Advance(5);
-        return HeldValue(reading.procs.newString("false"));
+        return HeldContainer(reading.procs.newString("false"));
     }
     if (StartsNumber(first)) return ReadNumber(reading);
     if (first == '[') return ReadArray(reading);
@@ -233,7 +233,7 @@ size_t FindParameterDictionary(JoboptionsCursor& cursor) {
 
 CPOSObject GetValue(JoboptionsCursor& cursor) {
     Reading reading{cursor, ValueProcs(), KeyAtoms()};
-    const HeldValue value = ReadValue(reading);
+    const HeldContainer value = ReadValue(reading);
     return CPOSObject(value.Get());
 }
 

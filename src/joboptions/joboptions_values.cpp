@@ -74,15 +74,16 @@ POSType KindOf(KOVContainer value) {
     return static_cast<POSType>(reinterpret_cast<POSObjectGetTypeProc>(methods[kGetType])(value));
 }
 
-HeldValue::HeldValue(KOVContainer made) : value_(made) {
+HeldContainer::HeldContainer(KOVContainer made) : value_(made) {
     if (KOVContainerProcs::AddRef(made) == 0) RaiseInvalidContainer();
 }
 
-HeldValue::~HeldValue() {
+HeldContainer::~HeldContainer() {
     KOVContainerProcs::Release(value_);
 }
 
-HeldValue::HeldValue(HeldValue&& other) noexcept : value_(std::exchange(other.value_, nullptr)) {}
+HeldContainer::HeldContainer(HeldContainer&& other) noexcept
+    : value_(std::exchange(other.value_, nullptr)) {}
 
 KeyAtoms::~KeyAtoms() {
     for (const Entry& entry : entries_) KOVStringProcs::DeleteStringAtom(entry.atom);

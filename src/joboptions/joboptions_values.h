@@ -51,17 +51,17 @@ struct ValueProcs {
 // one downcast after the other takes up to six. POS_TYPE_NONE for none.
 POSType KindOf(KOVContainer value);
 
-// One reference to a host value, from adopting a value a procedure made
-// until the holder goes.
-class HeldValue {
+// One reference to a host value or iterator, from adopting one that a
+// procedure made until the holder goes.
+class HeldContainer {
 public:
     // AddRef; a value that is none or refused raises "invalid container".
-    explicit HeldValue(KOVContainer made);
-    ~HeldValue();
-    HeldValue(HeldValue&& other) noexcept;
-    HeldValue(const HeldValue&) = delete;
-    HeldValue& operator=(const HeldValue&) = delete;
-    HeldValue& operator=(HeldValue&&) = delete;
+    explicit HeldContainer(KOVContainer made);
+    ~HeldContainer();
+    HeldContainer(HeldContainer&& other) noexcept;
+    HeldContainer(const HeldContainer&) = delete;
+    HeldContainer& operator=(const HeldContainer&) = delete;
+    HeldContainer& operator=(HeldContainer&&) = delete;
 
     KOVContainer Get() const { return value_; }
 
