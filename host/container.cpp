@@ -12,11 +12,13 @@
 namespace kovhost {
 namespace {
 
-// Every container's slot. Never destroyed: components may release
-// containers while the process exits.
+// Every container's slot, made with the first container. Never destroyed:
+// components may release containers while the process exits.
+SlabPool* gPool = nullptr;
+
 SlabPool& Pool() {
-    static auto* pool = new SlabPool;
-    return *pool;
+    if (gPool == nullptr) gPool = new SlabPool;
+    return *gPool;
 }
 
 // Further instances and interfaces are rare, so they are kept aside rather
@@ -89,7 +91,8 @@ void Container::operator delete(void* object, TrailingBytes) {
 
 Container* Container::FromHandle(KOVContainer handle) {
     auto* c = reinterpret_cast<Container*>(handle);
-    return Pool().IsLive(c) ? c : nullptr;
+    // Before the first container there is no pool, and no handle is live.
+    return gPool != nullptr && gPool->IsLive(c) ? c : nullptr;
 }
 
 KOVStringAtom Container::SignatureAtom() const {
@@ -133,7 +136,7 @@ const ContainerExtras* ContainerAccess::FindExtras(const Container& c) {
 void ContainerAccess::Destroy(Container& c) {
     // Refused from here on, so the destroy procedure runs once even when it
     // releases the container again.
-    if (!Pool().IsLive(&c)) return;
+    if (gPool == nullptr || !gPool->IsLive(&c)) return;
     SlabPool::Retire(&c);
     c.BeforeDestroy();
     delete &c;

@@ -90,6 +90,10 @@ KeyAtoms::~KeyAtoms() {
 }
 
 KOVStringAtom KeyAtoms::Of(const char* key, size_t length) {
+    return EntryOf(key, length).atom;
+}
+
+const KeyAtoms::Entry& KeyAtoms::EntryOf(const char* key, size_t length) {
     const uint64_t hash = HashKey(key, length);
     if (!entries_.empty()) {
         const size_t mask = entries_.size() - 1;
@@ -97,7 +101,7 @@ KOVStringAtom KeyAtoms::Of(const char* key, size_t length) {
             const Entry& entry = entries_[at];
             if (entry.hash == hash && entry.length == length &&
                 std::memcmp(entry.text, key, length) == 0)
-                return entry.atom;
+                return entry;
         }
     }
     // Room first, so that an atom once made always finds its entry.
@@ -114,7 +118,50 @@ KOVStringAtom KeyAtoms::Of(const char* key, size_t length) {
     while (entries_[at].atom != nullptr) at = (at + 1) & mask;
     entries_[at] = Entry{hash, atom, text, length};
     ++count_;
-    return atom;
+    return entries_[at];
+}
+
+namespace {
+
+size_t AddressHome(const char* text, size_t mask) {
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text));
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+}  // namespace
+
+KOVStringAtom KeyAtoms::OfText(const char* key) {
+    // The text at that address is the text of an atom this set holds, so it
+    // is that atom's key whatever the host does with other texts.
+    if (!byAddress_.empty()) {
+        const size_t mask = byAddress_.size() - 1;
+        for (size_t at = AddressHome(key, mask); byAddress_[at].text != nullptr;
+             at = (at + 1) & mask) {
+            if (byAddress_[at].text == key) return byAddress_[at].atom;
+        }
+    }
+    const Entry& entry = EntryOf(key, std::strlen(key));
+    if (entry.text != key) return entry.atom;
+    const Entry found = entry;
+    if ((addressCount_ + 1) * 2 > byAddress_.size()) GrowByAddress();
+    const size_t mask = byAddress_.size() - 1;
+    size_t at = AddressHome(key, mask);
+    while (byAddress_[at].text != nullptr) at = (at + 1) & mask;
+    byAddress_[at] = ByAddress{key, found.atom};
+    ++addressCount_;
+    return found.atom;
+}
+
+void KeyAtoms::GrowByAddress() {
+    std::vector<ByAddress> old(byAddress_.empty() ? 64 : byAddress_.size() * 2);
+    old.swap(byAddress_);
+    const size_t mask = byAddress_.size() - 1;
+    for (const ByAddress& entry : old) {
+        if (entry.text == nullptr) continue;
+        size_t at = AddressHome(entry.text, mask);
+        while (byAddress_[at].text != nullptr) at = (at + 1) & mask;
+        byAddress_[at] = entry;
+    }
 }
 
 void KeyAtoms::Grow() {

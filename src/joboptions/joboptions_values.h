@@ -83,6 +83,10 @@ public:
     // The atom of the zero-terminated key of that length; one that cannot
     // be made raises the out-of-memory exception.
     KOVStringAtom Of(const char* key, size_t length);
+    // The same for a key whose text may well be the very text of an atom
+    // met before (a dictionary iterator's key): that is seen by its address,
+    // without reading the text. Any other key is looked up as by Of.
+    KOVStringAtom OfText(const char* key);
 
 private:
     struct Entry {
@@ -91,10 +95,19 @@ private:
         const char* text = nullptr;    // the atom's text
         size_t length = 0;
     };
+    const Entry& EntryOf(const char* key, size_t length);
     void Grow();
+    void GrowByAddress();
 
     std::vector<Entry> entries_;
     size_t count_ = 0;
+    // Atoms by the address of their text, for keys handed out again.
+    struct ByAddress {
+        const char* text = nullptr;  // none: an empty entry
+        KOVStringAtom atom = nullptr;
+    };
+    std::vector<ByAddress> byAddress_;
+    size_t addressCount_ = 0;
 };
 
 }  // namespace PDFSettingsImpl

@@ -86,6 +86,7 @@ void WriteNumber(JoboptionsOutput& out, double value) {
 
 // The keys whose numbers have a format of their own; none for other keys.
 bool SpecialNumberFormat(const char* key, NumberFormat* format) {
+    if (key[0] != 'C' && key[0] != 'S') return false;
     if (std::strcmp(key, "CompatibilityLevel") == 0) {
         *format = NumberFormat::Fixed1;
         return true;
@@ -115,7 +116,7 @@ void WriteDictContent(Writing& writing, KOVContainer dict, int32_t level) {
         out.Append(key, length);
         out.Append(" ");
         // The dictionary lends its value for as long as the entry stays.
-        KOVContainer member = procs.dictGet(dict, writing.keys.Of(key, length));
+        KOVContainer member = procs.dictGet(dict, writing.keys.OfText(key));
         if (member == nullptr) KOV_T_NMT::RaisePOSError("CPOSDict::Get failed");
         const POSType kind = KindOf(member);
         NumberFormat format = NumberFormat::Fixed5;
