@@ -63,6 +63,13 @@ uint32_t SlotSizeOf(size_t index) {
 
 }  // namespace
 
+SlabPool::~SlabPool() {
+    for (void* slab : slabList_) {
+        Unpoison(slab, kSlabBytes);
+        ::operator delete (slab, std::align_val_t{kSlabBytes});
+    }
+}
+
 size_t SlabPool::ClassIndex(size_t slotBytes) {
     if (slotBytes <= 32) return 0;
     if (slotBytes <= 512) return (slotBytes - 32 + 15) / 16;
@@ -82,11 +89,13 @@ char* SlabPool::FreshSlot(size_t classIndex) {
         // being known.
         void* memory = ::operator new (kSlabBytes, std::align_val_t{kSlabBytes});
         try {
+            slabList_.reserve(slabList_.size() + 1);
             slabs_.Insert(memory);
         } catch (...) {
             ::operator delete (memory, std::align_val_t{kSlabBytes});
             throw;
         }
+        slabList_.push_back(memory);
         header = static_cast<SlabHeader*>(memory);
         header->slotSize = SlotSizeOf(classIndex);
         header->slotCount = static_cast<uint32_t>((kSlabBytes - kFirstSlot) / header->slotSize);

@@ -15,7 +15,7 @@
 // so a stale handle is refused for a long while after its object went,
 // not only until the next object of that size is made.
 //
-// The pool never gives slabs back: it is the host's store of objects for
+// The host's pools never give slabs back: they are its store of objects for
 // the whole process, and components may release handles while it exits.
 #ifndef KOVHOST_SLAB_POOL_H
 #define KOVHOST_SLAB_POOL_H
@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "pointer_set.h"
 
@@ -36,6 +37,8 @@ public:
     static constexpr size_t kObjectAlignment = 8;
 
     SlabPool() = default;
+    // Gives the slabs back; the host's own pools are never destroyed.
+    ~SlabPool();
     SlabPool(const SlabPool&) = delete;
     SlabPool& operator=(const SlabPool&) = delete;
 
@@ -119,6 +122,7 @@ private:
 
     SizeClass classes_[kClassCount];
     PointerSet slabs_;
+    std::vector<void*> slabList_;     // the same slabs, for giving them back
     mutable uintptr_t lastSlab_ = 0;  // a slab of this pool, or 0
     int64_t liveSlots_ = 0;
 };
