@@ -18,14 +18,6 @@
 namespace kovhost {
 namespace {
 
-constexpr uintptr_t kSlabBytes = SlabPool::kSlabBytes;
-constexpr uintptr_t kFirstSlot = SlabPool::kFirstSlot;
-constexpr uintptr_t kStateBytes = SlabPool::kStateBytes;
-constexpr uint64_t kTagMask = SlabPool::kTagMask;
-constexpr uint64_t kLiveTag = SlabPool::kLiveTag;
-constexpr uint64_t kRetiredTag = SlabPool::kRetiredTag;
-constexpr uint64_t kFreeTag = SlabPool::kFreeTag;
-
 // How many freed slots of a size wait before the oldest is handed out again.
 constexpr size_t kQuarantine = 1024;
 
