@@ -1,5 +1,6 @@
 #include "slab_pool.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -111,10 +112,8 @@ void* SlabPool::Allocate(size_t size) {
     SizeClass& sizeClass = classes_[classIndex];
     char* slot = nullptr;
     uint64_t generation = 0;
-    if (sizeClass.freeCount > kQuarantine) {
-        slot = sizeClass.ring[sizeClass.ringHead];
-        sizeClass.ringHead = (sizeClass.ringHead + 1) & (sizeClass.ringCapacity - 1);
-        --sizeClass.freeCount;
+    if (sizeClass.stackCount > 0) {
+        slot = sizeClass.stack[--sizeClass.stackCount];
         generation = (StateOf(slot) >> 4) + 1;
     } else {
         slot = FreshSlot(classIndex);
@@ -131,19 +130,29 @@ void SlabPool::Retire(void* object) {
 }
 
 bool SlabPool::Queue(SizeClass& sizeClass, char* slot) noexcept {
-    if (sizeClass.freeCount == sizeClass.ringCapacity) {
-        const size_t capacity = sizeClass.ringCapacity == 0 ? 4096 : sizeClass.ringCapacity * 2;
-        std::unique_ptr<char*[]> ring(new (std::nothrow) char*[capacity]);
-        if (ring == nullptr) return false;
-        for (size_t i = 0; i < sizeClass.freeCount; ++i)
-            ring[i] = sizeClass.ring[(sizeClass.ringHead + i) & (sizeClass.ringCapacity - 1)];
-        sizeClass.ring = std::move(ring);
-        sizeClass.ringCapacity = capacity;
-        sizeClass.ringHead = 0;
+    if (sizeClass.ring == nullptr) {
+        sizeClass.ring.reset(new (std::nothrow) char*[kQuarantine + 1]);
+        if (sizeClass.ring == nullptr) return false;
+        sizeClass.ringCapacity = kQuarantine + 1;
     }
-    sizeClass.ring[(sizeClass.ringHead + sizeClass.freeCount) & (sizeClass.ringCapacity - 1)] =
-        slot;
-    ++sizeClass.freeCount;
+    if (sizeClass.ringCount == sizeClass.ringCapacity) {
+        // The oldest has waited long enough: it may be handed out again.
+        if (sizeClass.stackCount == sizeClass.stackCapacity) {
+            const size_t capacity =
+                sizeClass.stackCapacity == 0 ? 4096 : sizeClass.stackCapacity * 2;
+            std::unique_ptr<char*[]> stack(new (std::nothrow) char*[capacity]);
+            if (stack == nullptr) return false;
+            std::copy(sizeClass.stack.get(), sizeClass.stack.get() + sizeClass.stackCount,
+                      stack.get());
+            sizeClass.stack = std::move(stack);
+            sizeClass.stackCapacity = capacity;
+        }
+        sizeClass.stack[sizeClass.stackCount++] = sizeClass.ring[sizeClass.ringHead];
+        sizeClass.ringHead = (sizeClass.ringHead + 1) % sizeClass.ringCapacity;
+        --sizeClass.ringCount;
+    }
+    sizeClass.ring[(sizeClass.ringHead + sizeClass.ringCount) % sizeClass.ringCapacity] = slot;
+    ++sizeClass.ringCount;
     return true;
 }
 

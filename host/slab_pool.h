@@ -11,7 +11,7 @@
 // word also counts the slot's generations.
 //
 // A freed slot waits in a first-in, first-out queue behind at least
-// kQuarantine other freed slots of its size before it is handed out again,
+// kQuarantine other freed slots of its size before it can be handed out again,
 // so a stale handle is refused for a long while after its object went,
 // not only until the next object of that size is made.
 //
@@ -105,19 +105,26 @@ private:
     struct SizeClass {
         uint32_t slotSize = 0;
         char* slab = nullptr;  // the slab fresh slots come from
-        // First-in, first-out ring of freed slots. A ring rather than a list
-        // through the slots themselves: taking a slot then needs no load
-        // from the slot, which is far from cache by the time it is reused.
+        // Freed slots first wait in a first-in, first-out ring, until
+        // kQuarantine slots freed after them have joined it; then they go
+        // on a stack from which slots are handed out again, the most
+        // recently parked first, so that a read after a teardown reuses
+        // memory close by rather than strewn over every slab. Arrays rather
+        // than lists through the slots: taking a slot needs no load from
+        // the slot itself.
         std::unique_ptr<char*[]> ring;
         size_t ringCapacity = 0;  // a power of two
         size_t ringHead = 0;
-        size_t freeCount = 0;
+        size_t ringCount = 0;
+        std::unique_ptr<char*[]> stack;
+        size_t stackCapacity = 0;
+        size_t stackCount = 0;
     };
     static constexpr size_t kClassCount = 48;
 
     static size_t ClassIndex(size_t slotBytes);
     char* FreshSlot(size_t classIndex);
-    // Queues a freed slot; false when the ring cannot grow.
+    // Queues a freed slot; false when there is no room for it.
     static bool Queue(SizeClass& sizeClass, char* slot) noexcept;
 
     SizeClass classes_[kClassCount];

@@ -1,9 +1,10 @@
 // The pool behind every container and atom handle: only the object position
-// of a live slot passes, and a freed slot's handle stays refused while
-// others of its size come and go.
+// of a live slot passes, and a freed slot's handle stays refused until a
+// thousand others of its size have been freed after it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "slab_pool.h"
@@ -61,12 +62,16 @@ TEST(SlabPool, FreedSlotWaitsBehindOthersOfItsSize) {
         made.push_back(object);
     }
     EXPECT_FALSE(pool.IsLive(stale));
-    // Once more than a thousand wait, the oldest freed slot goes first.
+    // Of the 1101 freed, the 1025 freed last still wait; the others, the
+    // stale one among them, are handed out again before any fresh slot.
     for (void* object : made) pool.Free(object);
-    void* again = pool.Allocate(64);
-    EXPECT_EQ(again, stale);
-    EXPECT_TRUE(pool.IsLive(again));
-    EXPECT_EQ(pool.Allocate(64), made.front()) << "first in, first out";
+    std::set<void*> waited(made.begin(), made.begin() + 75);
+    waited.insert(stale);
+    std::set<void*> again;
+    for (int i = 0; i < 76; ++i) again.insert(pool.Allocate(64));
+    EXPECT_EQ(again, waited);
+    EXPECT_TRUE(pool.IsLive(stale));
+    EXPECT_EQ(again.count(pool.Allocate(64)), 0u);
     EXPECT_EQ(pool.SlabCount(), 1u) << "slots of one size share their slab";
 }
 
