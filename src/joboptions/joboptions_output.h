@@ -16,7 +16,7 @@ class JoboptionsOutput {
 public:
     // Far more than the longest token the writer makes itself (a number in
     // fixed notation), so that anything short is formatted in place.
-    static constexpr size_t kBlockSize = 64 * 1024;
+    static constexpr size_t kBlockSize = size_t{64} * 1024;
 
     // A failed Alloc raises the out-of-memory exception. The stream must
     // outlive the output.

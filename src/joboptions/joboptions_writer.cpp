@@ -61,7 +61,9 @@ void WriteFormattedNumber(JoboptionsOutput& out, double value, NumberFormat form
     char* text = out.Reserve(kNumberRoom);
     const size_t length = FormatNumber(value, format, text, kMaxFixedLength);
     if (length == 0) RaiseUnknownValue();
-    std::memcpy(text + length, "\r\n", 2);
+    // The line end goes behind the digits; no terminating zero is wanted.
+    text[length] = '\r';
+    text[length + 1] = '\n';
     out.Commit(length + 2);
 }
 
