@@ -3,15 +3,11 @@
 # Run as root (CI does); does nothing when everything is already there.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-<<<<<<< HEAD
-          libbenchmark-dev nlohmann-json3-dev libcli11-dev pkg-config dpkg-dev file git
-          ca-certificates)
-=======
-          libbenchmark-dev nlohmann-json3-dev git ca-certificates
+          libbenchmark-dev nlohmann-json3-dev libsimdjson-dev libcli11-dev pkg-config dpkg-dev
+          file git ca-certificates
           # The Windows build: cross compiler, GoogleTest's sources to build
           # for the target, and Wine (64-bit only) to run the tests.
           g++-mingw-w64-x86-64-posix googletest wine wine64)
->>>>>>> main
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
