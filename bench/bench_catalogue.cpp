@@ -65,7 +65,7 @@ std::u16string Wide(const std::string& ascii) {
 void Listing(benchmark::State& state) {
     const Installation& installation = InstallationOf(state.range(0));
     installation.Use();
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         const CPOSArray list(PDFSettingsImpl::GetListofPDFSettings(nullptr));
         if (list.Count() != static_cast<uint32_t>(installation.files)) {
             state.SkipWithError("the listing misses files");
@@ -79,11 +79,12 @@ void BareWalk(benchmark::State& state) {
     const Installation& installation = InstallationOf(state.range(0));
     const std::u16string patterns[] = {Wide(installation.SharedFolder() + "/*.joboptions"),
                                        Wide(installation.UserFolder() + "/*.joboptions")};
-    for (auto _ : state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         int64_t files = 0;
         for (const std::u16string& pattern : patterns) {
             WIN32_FIND_DATAW found;
             HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): the system's marker of no search
             if (search == INVALID_HANDLE_VALUE) continue;
             do {
                 if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++files;

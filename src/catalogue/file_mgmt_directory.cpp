@@ -74,10 +74,10 @@ public:
         const size_t at = bytes_.size();
         bytes_.resize(at + size_t{count} * 2);
         uint8_t* out = bytes_.data() + at;
-        for (uint32_t i = 0; i < count; ++i) {
+        for (uint32_t i = 0; i < count; ++i, out += 2) {
             const auto unit = static_cast<uint16_t>(units[i]);
-            out[2 * i] = static_cast<uint8_t>(unit >> 8);
-            out[2 * i + 1] = static_cast<uint8_t>(unit & 0xFF);
+            out[0] = static_cast<uint8_t>(unit >> 8);
+            out[1] = static_cast<uint8_t>(unit & 0xFF);
         }
         return *this;
     }

@@ -16,17 +16,17 @@ namespace {
 using kovhost::Fault;
 
 struct FaultKind {
-    Fault kind;
     const char* name;
+    Fault kind;
     bool reached;  // whether a listing makes calls of that kind
 };
 
 const FaultKind kFaults[] = {
-    {Fault::Alloc, "Alloc", true},
-    {Fault::NewStringAtom, "NewStringAtom", true},
-    {Fault::NewBuffer, "NewBuffer", true},
-    {Fault::NewValue, "NewValue", true},
-    {Fault::NewContainer, "NewContainer", false},
+    {"Alloc", Fault::Alloc, true},
+    {"NewStringAtom", Fault::NewStringAtom, true},
+    {"NewBuffer", Fault::NewBuffer, true},
+    {"NewValue", Fault::NewValue, true},
+    {"NewContainer", Fault::NewContainer, false},
 };
 
 class ListingFaults : public ListingTest {
