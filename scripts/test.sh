@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and tests the normal and the sanitizer configurations, then runs
-# every fuzz target for a short, bounded time (FUZZ_SECONDS each, default 20).
+# Builds and tests the normal and the sanitizer configurations, then the
+# Windows configuration under Wine, then runs every fuzz target for a short,
+# bounded time (FUZZ_SECONDS each, default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -9,4 +10,5 @@ for preset in default asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+scripts/test-windows.sh
 scripts/fuzz.sh "${FUZZ_SECONDS:-20}"

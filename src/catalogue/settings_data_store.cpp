@@ -32,7 +32,7 @@ SettingsDataStore* SettingsDataStore::Create() {
     }
     auto* store =
         new SettingsDataStoreImpl(std::move(sharedFolder), std::move(userFolder), admin.get());
-    admin.release();  // the store owns it now
+    static_cast<void>(admin.release());  // the store owns it now
     return store;
 }
 

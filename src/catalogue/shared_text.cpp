@@ -97,7 +97,7 @@ SharedText SharedText::Build(uint32_t count, ReadUnit readUnit, bool stopAtZero)
     uint8_t* out = made.Bytes();
     for (uint32_t i = 0; i < units; ++i) {
         const uint16_t unit = readUnit(first + i);
-        StoreUnit(out + 2 * i, swap ? Swapped(unit) : unit);
+        StoreUnit(out + size_t{2} * i, swap ? Swapped(unit) : unit);
     }
     return SharedText(std::move(made));
 }
@@ -132,7 +132,7 @@ SharedText SharedText::FromBytes(const uint8_t* bytes, uint32_t size) {
     // A terminating zero that the sender added, and whatever follows it, is
     // not part of the text; an odd last byte is no unit.
     return Build(
-        size / 2, [bytes](uint32_t i) { return BigEndianUnit(bytes + 2 * i); }, true);
+        size / 2, [bytes](uint32_t i) { return BigEndianUnit(bytes + size_t{2} * i); }, true);
 }
 
 SharedText SharedText::FromUnicodeString(const CPOSUnicodeString& text) {
@@ -162,10 +162,10 @@ SharedText SharedText::FromUtf8(const char* text) {
         i += extra + 1;
         if (point >= 0x10000) {
             point -= 0x10000;
-            StoreUnit(out + 2 * units++, static_cast<uint16_t>(0xD800 | point >> 10));
-            StoreUnit(out + 2 * units++, static_cast<uint16_t>(0xDC00 | (point & 0x3FF)));
+            StoreUnit(out + size_t{2} * units++, static_cast<uint16_t>(0xD800 | point >> 10));
+            StoreUnit(out + size_t{2} * units++, static_cast<uint16_t>(0xDC00 | (point & 0x3FF)));
         } else {
-            StoreUnit(out + 2 * units++, static_cast<uint16_t>(point));
+            StoreUnit(out + size_t{2} * units++, static_cast<uint16_t>(point));
         }
     }
     SharedText result(std::move(made));
@@ -179,7 +179,7 @@ SharedText SharedText::PathSeparator() {
 
 uint16_t SharedText::UnitAt(uint32_t index) const {
     if (index >= UnitCount()) return 0;
-    return BigEndianUnit(data_ + 2 * index);
+    return BigEndianUnit(data_ + size_t{2} * index);
 }
 
 bool SharedText::EndsWithUnit(uint16_t unit) const {
@@ -212,7 +212,7 @@ SharedText SharedText::Slice(uint32_t first, uint32_t count) const {
     if (count == 0) return SharedText();
     if (first == 0 && count == units) return *this;
     KOV_T_NMT::CKOVSharedBuffer made = KOV_T_NMT::CKOVSharedBuffer::Make(count * 2);
-    std::memcpy(made.Bytes(), data_ + 2 * first, count * 2);
+    std::memcpy(made.Bytes(), data_ + size_t{2} * first, size_t{2} * count);
     return SharedText(std::move(made));
 }
 
@@ -231,11 +231,11 @@ KOV_T_NMT::CKOVSharedBuffer SharedText::GetBytes(ByteOrder order, bool terminate
         out += 2;
     }
     if (!little) {
-        if (units != 0) std::memcpy(out, data_, units * 2);
+        if (units != 0) std::memcpy(out, data_, size_t{2} * units);
     } else {
         for (uint32_t i = 0; i < units; ++i) {
-            out[2 * i] = data_[2 * i + 1];
-            out[2 * i + 1] = data_[2 * i];
+            out[size_t{2} * i] = data_[size_t{2} * i + 1];
+            out[size_t{2} * i + 1] = data_[size_t{2} * i];
         }
     }
     return made;

@@ -1,18 +1,50 @@
 #include "frame/registration.h"
 
+#include "frame/entry_points.h"
 #include "kov/pdfsettings.h"
 
 namespace KOV_T_NMT {
 
 namespace {
 
-// The procedures of "PDFSettingsStatics" and "PDFSettingsInterface" join
-// these tables together with the entry points that implement them; until
-// then each holds only its closing entry.
+template <typename ProcType>
+KOVProc AsProc(ProcType proc) {
+    return reinterpret_cast<KOVProc>(proc);
+}
+
+// The procedure types of kov/pdfsettings.h, so that an entry point whose
+// signature drifts from what hosts call does not compile.
+const PDFSettingsGetDefaultPDFSettingsDirectoryProc kGetDefaultDirectory =
+    &PDFSettingsImpl::GetDefaultPDFSettingsDirectoryEntry;
+const PDFSettingsGetListofPDFSettingsProc kGetList = &PDFSettingsImpl::GetListofPDFSettingsEntry;
+const PDFSettingsNewFromStreamProc kNewFromStream = &PDFSettingsImpl::NewFromStreamEntry;
+const PDFSettingsNewFromFileProc kNewFromFile = &PDFSettingsImpl::NewFromFileEntry;
+const PDFSettingsNewFromDictProc kNewFromDict = &PDFSettingsImpl::NewFromDictEntry;
+const PDFSettingsGetJobOptionsDataProc kGetJobOptionsData =
+    &PDFSettingsImpl::GetJobOptionsDataEntry;
+const PDFSettingsGetSettingsProc kGetSettings = &PDFSettingsImpl::GetSettingsEntry;
+const PDFSettingsSetSettingsProc kSetSettings = &PDFSettingsImpl::SetSettingsEntry;
+const PDFSettingsIsPDFSettingsValidProc kIsValid = &PDFSettingsImpl::IsPDFSettingsValidEntry;
+const PDFSettingsIsDirtyProc kIsDirty = &PDFSettingsImpl::IsDirtyEntry;
+const PDFSettingsWriteProc kWrite = &PDFSettingsImpl::WriteEntry;
+
 const KOVRegisteredProc kStaticsProcs[] = {
+    {PDFSETTINGS_GET_DEFAULT_DIRECTORY, PDFSETTINGS_GET_DEFAULT_DIRECTORY_PROC,
+     AsProc(kGetDefaultDirectory)},
+    {PDFSETTINGS_GET_LIST, PDFSETTINGS_GET_LIST_PROC, AsProc(kGetList)},
     {"", "", nullptr},
 };
 const KOVRegisteredProc kInterfaceProcs[] = {
+    {PDFSETTINGS_NEW_FROM_STREAM, PDFSETTINGS_NEW_FROM_STREAM_PROC, AsProc(kNewFromStream)},
+    {PDFSETTINGS_NEW_FROM_FILE, PDFSETTINGS_NEW_FROM_FILE_PROC, AsProc(kNewFromFile)},
+    {PDFSETTINGS_NEW_FROM_DICT, PDFSETTINGS_NEW_FROM_DICT_PROC, AsProc(kNewFromDict)},
+    {PDFSETTINGS_GET_JOB_OPTIONS_DATA, PDFSETTINGS_GET_JOB_OPTIONS_DATA_PROC,
+     AsProc(kGetJobOptionsData)},
+    {PDFSETTINGS_GET_SETTINGS, PDFSETTINGS_GET_SETTINGS_PROC, AsProc(kGetSettings)},
+    {PDFSETTINGS_SET_SETTINGS, PDFSETTINGS_SET_SETTINGS_PROC, AsProc(kSetSettings)},
+    {PDFSETTINGS_IS_VALID, PDFSETTINGS_IS_VALID_PROC, AsProc(kIsValid)},
+    {PDFSETTINGS_IS_DIRTY, PDFSETTINGS_IS_DIRTY_PROC, AsProc(kIsDirty)},
+    {PDFSETTINGS_WRITE, PDFSETTINGS_WRITE_PROC, AsProc(kWrite)},
     {"", "", nullptr},
 };
 

@@ -118,6 +118,12 @@ LSTATUS RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD /*options*/, REGSAM /*desir
                       PHKEY result) {
     if (result == nullptr) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
+    // A predefined key opened without a subkey answers itself; it is read
+    // afresh whenever it is used.
+    if (platform_posix::IsRootKey(key) && (subKey == nullptr || *subKey == 0)) {
+        *result = key;
+        return ERROR_SUCCESS;
+    }
     try {
         std::shared_ptr<RegistryKey> view;
         const RegistryKey* found = Resolve(key, &view);

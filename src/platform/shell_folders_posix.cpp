@@ -43,7 +43,7 @@ std::string CommonConfigFolder() {
         while (start <= list.size()) {
             size_t end = list.find(':', start);
             if (end == std::string::npos) end = list.size();
-            const std::string entry = list.substr(start, end - start);
+            std::string entry = list.substr(start, end - start);
             if (IsAbsolute(entry.c_str())) return entry;
             start = end + 1;
         }

@@ -2,7 +2,7 @@
 // with Windows' answers: the -1 length form counts the terminator, a zero
 // output size asks for the size needed, a small buffer is
 // ERROR_INSUFFICIENT_BUFFER.
-#include <cstring>
+#include <algorithm>
 #include <new>
 #include <string>
 
@@ -46,7 +46,8 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wideText, int wideLe
             Fail(ERROR_INSUFFICIENT_BUFFER);
             return 0;
         }
-        std::memcpy(multiByteText, utf8.data(), utf8.size());
+        // No terminator is added: with -1 it is part of the text already.
+        std::copy(utf8.begin(), utf8.end(), multiByteText);
         return needed;
     } catch (const std::bad_alloc&) {
         Fail(ERROR_NOT_ENOUGH_MEMORY);

@@ -100,11 +100,19 @@ struct WIN32_FIND_DATAW {
 };
 using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 
-// Handles and markers.
-#define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<LONG_PTR>(-1)))
+// Handles and markers. Windows spells them as numbers cast to pointers; here
+// they are the addresses of objects of their own, distinct from every handle
+// the layer hands out, and free of integer-to-pointer casts.
+struct HKEY__ {
+    uint32_t predefined;
+};
+inline char gPosixInvalidHandle = 0;
+inline HKEY__ gPosixCurrentUserKey{0x80000001u};
+inline HKEY__ gPosixLocalMachineKey{0x80000002u};
+#define INVALID_HANDLE_VALUE (static_cast<HANDLE>(&gPosixInvalidHandle))
 constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
-#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000001u)))
-#define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000002u)))
+#define HKEY_CURRENT_USER (&gPosixCurrentUserKey)
+#define HKEY_LOCAL_MACHINE (&gPosixLocalMachineKey)
 
 // File attributes.
 constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x00000001;

@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "broker_fixture.h"
+#include "common/test_platform.h"
 
 namespace {
 
@@ -273,7 +272,8 @@ TEST_F(StreamTest, IndependentStreamsShareContentNotPosition) {
 }
 
 TEST_F(StreamTest, FileStreamRoundTripsThroughTheFileSystem) {
-    std::string path = ::testing::TempDir() + "broker_file_stream_" + std::to_string(getpid());
+    std::string path = ::testing::TempDir() + "broker_file_stream_" +
+                       std::to_string(test_support::CurrentProcessId());
     KOVContainer out = nullptr;
     Held w = Hold(factory.file(&out, path.c_str(), "wb"), &out);
     Write(w, "settarvekparams");

@@ -9,7 +9,7 @@
 #include "catalogue/shared_text.h"
 #include "common/started_on_host.h"
 #include "common/temp_config_env.h"
-#include "platform/wide_text_posix.h"
+#include "common/wide_text.h"
 
 namespace catalogue_test {
 
@@ -22,7 +22,7 @@ protected:
 inline std::string Utf8(const PDFSettingsImpl::SharedText& text) {
     std::u16string units;
     for (uint32_t i = 0; i < text.UnitCount(); ++i) units.push_back(text.UnitAt(i));
-    return platform_posix::Utf8FromWide(units.data(), units.size());
+    return test_support::Utf8FromWide(units.data(), units.size());
 }
 
 inline PDFSettingsImpl::SharedText Text(const std::string& utf8) {

@@ -71,7 +71,7 @@ std::vector<uint8_t> TakeBytes(KOVSharedBuff buffer) {
 
 std::vector<uint8_t> MarkedBigEndian(const std::string& utf8) {
     std::vector<uint8_t> bytes = {0xFE, 0xFF};
-    for (char16_t unit : platform_posix::WideFromUtf8(utf8.data(), utf8.size())) {
+    for (WCHAR unit : test_support::WideFromUtf8(utf8)) {
         bytes.push_back(static_cast<uint8_t>(unit >> 8));
         bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
     }
@@ -182,7 +182,7 @@ TEST_F(DataStore, WithoutAnAdministratorKeyTheStoreHoldsAClosedHelper) {
 }
 
 TEST_F(DataStore, AFailedShellLookupLeavesAndReleasesEverything) {
-    setenv("XDG_CONFIG_HOME", "/tmp/\xFF\xFE", 1);
+    test_support::SetEnvironment("XDG_CONFIG_HOME", "/tmp/\xFF\xFE");
     const test_support::Raised raised =
         test_support::RaisedBy([] { PDFSettingsImpl::GetDefaultPDFSettingsDirectory(); });
     EXPECT_EQ(raised.text, "Internal error: SHGetFolderPathW Failed");

@@ -1,8 +1,5 @@
 // The default settings folders, making a folder path, and file time stamps.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -10,6 +7,7 @@
 
 #include "catalogue/file_mgmt_util.h"
 #include "catalogue_fixture.h"
+#include "common/test_platform.h"
 
 using catalogue_test::Text;
 using catalogue_test::Utf8;
@@ -30,7 +28,7 @@ TEST_F(SettingsFolders, DefaultFoldersLieBelowTheApplicationDataFolders) {
 }
 
 TEST_F(SettingsFolders, AShellFolderEndingInASeparatorGetsNoSecondOne) {
-    setenv("XDG_CONFIG_HOME", "/", 1);
+    test_support::SetEnvironment("XDG_CONFIG_HOME", "/");
     EXPECT_EQ(Utf8(FileMgmtUtil::GetDefaultDirectory(PDFSettingsImpl::kUserSettingsDirectory)),
               "/Orlix/Orlix PDF/Settings");
 }
@@ -41,7 +39,7 @@ TEST_F(SettingsFolders, UnknownTypeAndFailedShellLookupAreCatalogueErrors) {
     EXPECT_EQ(unknown.text, "Internal error: Unknown directory type");
     EXPECT_EQ(unknown.number, 7);
     // A folder name that is no UTF-8 cannot be answered as UTF-16.
-    setenv("XDG_CONFIG_HOME", "/tmp/\xFF\xFE", 1);
+    test_support::SetEnvironment("XDG_CONFIG_HOME", "/tmp/\xFF\xFE");
     const test_support::Raised failed = test_support::RaisedBy(
         [] { FileMgmtUtil::GetDefaultDirectory(PDFSettingsImpl::kUserSettingsDirectory); });
     EXPECT_EQ(failed.text, "Internal error: SHGetFolderPathW Failed");
@@ -78,8 +76,7 @@ TEST_F(SettingsFolders, TimeStampIsTheLastWriteFileTimeLowHalfFirst) {
     test_support::TempConfigEnv::WriteFile(path, "<< >> settarvekparams");
     // 2026-12-22T13:51:59.123456789Z is 134424211191234567 intervals of 100 ns
     // since 1601 (the last 89 ns cut): 0x01DD921B_9D440007.
-    const struct timespec times[2] = {{1797947519, 123456789}, {1797947519, 123456789}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    ASSERT_TRUE(test_support::SetModificationTime(path, 1797947519, 123456789));
     const TimeStamp stamp = FileMgmtUtil::GetTimeStamp(Text(path));
     ASSERT_EQ(stamp.Length(), 8u);
     EXPECT_EQ(BytesOf(stamp),

@@ -158,7 +158,7 @@ TEST_F(SharedTextTest, GetBytesInEachForm) {
     // The native form reads back as the same wide string.
     const KOV_T_NMT::CKOVSharedBuffer native = text.NativePath();
     const WCHAR* wide = SharedText::AsNative(native);
-    EXPECT_EQ(std::u16string(wide), std::u16string(u"A\u4E2D"));
+    EXPECT_EQ(std::basic_string<WCHAR>(wide), std::basic_string<WCHAR>(PLATFORM_TEXT("A\u4E2D")));
 }
 
 TEST_F(SharedTextTest, RoundTripsThroughEveryFormItHandsOut) {

@@ -8,7 +8,11 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+
+#include "common/test_platform.h"
 
 namespace test_support {
 
@@ -17,8 +21,9 @@ public:
     CommaLocaleScope() { active_ = Enter(); }
     ~CommaLocaleScope() {
         std::setlocale(LC_ALL, "C");
-        unsetenv("LOCPATH");
-        if (!scratch_.empty()) std::system(("rm -rf '" + scratch_ + "'").c_str());
+        SetEnvironment("LOCPATH", nullptr);
+        std::error_code ignored;
+        if (!scratch_.empty()) std::filesystem::remove_all(scratch_, ignored);
     }
     CommaLocaleScope(const CommaLocaleScope&) = delete;
     CommaLocaleScope& operator=(const CommaLocaleScope&) = delete;
@@ -33,16 +38,21 @@ private:
     }
 
     bool Enter() {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8"}) {
+        // POSIX names first, then the C runtime's names on Windows.
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "nl_NL.UTF-8",
+                                 "German_Germany.1252", "de-DE"}) {
             if (std::setlocale(LC_ALL, name) != nullptr && CommaInForce()) return true;
         }
-        char folder[] = "/tmp/pdfsettings-locale-XXXXXX";
-        if (mkdtemp(folder) == nullptr) return false;
-        scratch_ = folder;
+        std::error_code failed;
+        const std::filesystem::path folder =
+            std::filesystem::temp_directory_path(failed) /
+            ("pdfsettings-locale-" + std::to_string(CurrentProcessId()));
+        if (failed || !std::filesystem::create_directory(folder, failed)) return false;
+        scratch_ = folder.string();
         const std::string command =
             "localedef -i de_DE -f UTF-8 '" + scratch_ + "/de_DE.UTF-8' >/dev/null 2>&1";
         if (std::system(command.c_str()) != 0) return false;
-        setenv("LOCPATH", folder, 1);
+        SetEnvironment("LOCPATH", scratch_.c_str());
         return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr && CommaInForce();
     }
 

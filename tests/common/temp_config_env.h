@@ -3,6 +3,11 @@
 // registration files into the user's and the common registry folders, and
 // everything restored and removed afterwards.
 //
+// Where the system fixes the application-data folders (Windows), the test's
+// files go to the system's own folders and its registration files into the
+// system registry (test_platform.h); the Orlix folders and registry keys it
+// made are removed afterwards. Tests that share those run one at a time.
+//
 //   test_support::TempConfigEnv env;               // as a member of the fixture
 //   env.WriteUserRegistration("10-folders.reg", "REGEDIT4\n[HKEY_CURRENT_USER\\...]\n");
 //   env.CopyCommonRegistration("admin.reg");     // from tests/data/registry
@@ -11,13 +16,16 @@
 #define PDFSETTINGS_TESTS_COMMON_TEMP_CONFIG_ENV_H
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <system_error>
+
+#include "common/test_platform.h"
+#include "platform/win_api.h"
 
 namespace test_support {
 
@@ -28,53 +36,81 @@ public:
             const char* value = std::getenv(kNames[i]);
             if (value != nullptr) saved_[i] = std::string(value);
         }
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "pdfsettings-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
+        const std::filesystem::path temp = std::filesystem::temp_directory_path();
+        const std::string stem = "pdfsettings-test-" + std::to_string(CurrentProcessId()) + "-";
+        for (int attempt = 0; root_.empty() && attempt < 1000; ++attempt) {
+            std::error_code failed;
+            const std::filesystem::path folder = temp / (stem + std::to_string(attempt));
+            if (std::filesystem::create_directory(folder, failed)) root_ = folder.string();
+        }
+        if (root_.empty()) {
             ADD_FAILURE() << "no temporary folder";
             return;
         }
-        root_ = pattern;
         std::filesystem::create_directories(Home());
-        setenv("HOME", Home().c_str(), 1);
-        setenv("XDG_CONFIG_HOME", UserConfig().c_str(), 1);
+        if (const std::optional<ConfigFolders> system = SystemConfigFolders()) {
+            user_ = system->user;
+            common_ = system->common;
+            userOrlixExisted_ = std::filesystem::exists(user_ + Separator() + "Orlix");
+            commonOrlixExisted_ = std::filesystem::exists(common_ + Separator() + "Orlix");
+            return;
+        }
+        user_ = root_ + "/config";
+        common_ = root_ + "/xdg";
+        SetEnvironment("HOME", Home().c_str());
+        SetEnvironment("XDG_CONFIG_HOME", UserConfig().c_str());
         // Two entries: only the first is the common folder.
-        setenv("XDG_CONFIG_DIRS", (CommonConfig() + ":" + root_ + "/xdg-second").c_str(), 1);
+        SetEnvironment("XDG_CONFIG_DIRS", (CommonConfig() + ":" + root_ + "/xdg-second").c_str());
     }
     ~TempConfigEnv() {
         for (size_t i = 0; i < kVariables; ++i) {
-            if (saved_[i]) {
-                setenv(kNames[i], saved_[i]->c_str(), 1);
-            } else {
-                unsetenv(kNames[i]);
-            }
+            SetEnvironment(kNames[i], saved_[i] ? saved_[i]->c_str() : nullptr);
         }
-        if (!root_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(root_, ignored);
+        RemoveRegistrations();
+        std::error_code ignored;
+        if (!userOrlixExisted_ && !user_.empty()) {
+            std::filesystem::remove_all(user_ + Separator() + "Orlix", ignored);
         }
+        if (!commonOrlixExisted_ && !common_.empty()) {
+            std::filesystem::remove_all(common_ + Separator() + "Orlix", ignored);
+        }
+        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
     }
     TempConfigEnv(const TempConfigEnv&) = delete;
     TempConfigEnv& operator=(const TempConfigEnv&) = delete;
 
     const std::string& Root() const { return root_; }
     std::string Home() const { return root_ + "/home"; }
-    std::string UserConfig() const { return root_ + "/config"; }
-    std::string CommonConfig() const { return root_ + "/xdg"; }
-    std::string UserRegistryFolder() const { return UserConfig() + "/Orlix/registry"; }
-    std::string CommonRegistryFolder() const { return CommonConfig() + "/Orlix/registry"; }
-    std::string UserSettingsFolder() const { return UserConfig() + "/Orlix/Orlix PDF/Settings"; }
+    const std::string& UserConfig() const { return user_; }
+    const std::string& CommonConfig() const { return common_; }
+    std::string UserRegistryFolder() const { return Below(UserConfig(), "Orlix/registry"); }
+    std::string CommonRegistryFolder() const { return Below(CommonConfig(), "Orlix/registry"); }
+    std::string UserSettingsFolder() const {
+        return Below(UserConfig(), "Orlix/Orlix PDF/Settings");
+    }
     std::string SharedSettingsFolder() const {
-        return CommonConfig() + "/Orlix/Orlix PDF/Settings";
+        return Below(CommonConfig(), "Orlix/Orlix PDF/Settings");
+    }
+
+    // The system's path separator, as the component joins paths with it.
+    static std::string Separator() { return std::string(1, static_cast<char>(kPathSeparator)); }
+    // folder, then the '/'-separated names, joined by the system's separator.
+    static std::string Below(const std::string& folder, std::string names) {
+        for (char& c : names) {
+            if (c == '/') c = static_cast<char>(kPathSeparator);
+        }
+        return folder + Separator() + names;
     }
 
     // Writes bytes as a registration file of that name (HKEY_CURRENT_USER).
     void WriteUserRegistration(const std::string& name, const std::string& bytes) const {
-        WriteFile(UserRegistryFolder() + "/" + name, bytes);
+        WriteFile(UserRegistryFolder() + Separator() + name, bytes);
+        SyncRegistrations(UserRegistryFolder(), RegistryHive::kCurrentUser);
     }
     // The same for HKEY_LOCAL_MACHINE.
     void WriteCommonRegistration(const std::string& name, const std::string& bytes) const {
-        WriteFile(CommonRegistryFolder() + "/" + name, bytes);
+        WriteFile(CommonRegistryFolder() + Separator() + name, bytes);
+        SyncRegistrations(CommonRegistryFolder(), RegistryHive::kLocalMachine);
     }
     // Copies a fixture from tests/data/registry, under its own name or another.
     void CopyUserRegistration(const std::string& fixture, std::string as = "") const {
@@ -92,8 +128,9 @@ public:
     }
 
     static void WriteFile(const std::string& path, const std::string& bytes) {
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        const std::filesystem::path file = std::filesystem::u8path(path);
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         EXPECT_TRUE(out.good()) << "cannot write " << path;
     }
@@ -103,6 +140,10 @@ private:
     static constexpr const char* kNames[kVariables] = {"HOME", "XDG_CONFIG_HOME",
                                                        "XDG_CONFIG_DIRS"};
     std::string root_;
+    std::string user_;
+    std::string common_;
+    bool userOrlixExisted_ = false;
+    bool commonOrlixExisted_ = false;
     std::optional<std::string> saved_[kVariables];
 };
 

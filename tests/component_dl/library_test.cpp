@@ -1,9 +1,9 @@
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <ostream>
 
 #include <string>
 
+#include "common/test_platform.h"
 #include "host_proxy.h"
 #include "kovhost.h"
 
@@ -13,7 +13,7 @@ namespace {
 class Library {
 public:
     Library() {
-        handle_ = dlopen(PDFSETTINGS_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+        handle_ = test_support::OpenLibrary(PDFSETTINGS_LIBRARY_PATH);
         if (handle_ == nullptr) return;
         getVersion = Symbol<PDFSettingsGetVersionFn>(PDFSETTINGS_GET_VERSION_EXPORT);
         initialize = Symbol<PDFSettingsInitializeFn>(PDFSETTINGS_INITIALIZE_EXPORT);
@@ -25,10 +25,10 @@ public:
 
     bool Loaded() const { return handle_ != nullptr && getVersion && initialize && terminate; }
     void Close() {
-        if (handle_ != nullptr) dlclose(handle_);
+        if (handle_ != nullptr) test_support::CloseLibrary(handle_);
         handle_ = nullptr;
     }
-    void* Raw(const char* name) const { return dlsym(handle_, name); }
+    void* Raw(const char* name) const { return test_support::LibrarySymbol(handle_, name); }
 
     PDFSettingsGetVersionFn getVersion = nullptr;
     PDFSettingsInitializeFn initialize = nullptr;
@@ -37,9 +37,9 @@ public:
 private:
     template <typename T>
     T Symbol(const char* name) {
-        return reinterpret_cast<T>(dlsym(handle_, name));
+        return reinterpret_cast<T>(test_support::LibrarySymbol(handle_, name));
     }
-    void* handle_ = nullptr;
+    test_support::LibraryHandle handle_ = nullptr;
 };
 
 class ComponentLibrary : public ::testing::Test {
@@ -48,7 +48,7 @@ protected:
         kovhost::ClearReportedErrors();
         kovhost::ClearFaults();
         proxy::Reset();
-        ASSERT_TRUE(library.Loaded()) << dlerror();
+        ASSERT_TRUE(library.Loaded()) << test_support::LastLibraryError();
     }
     void TearDown() override {
         library.Close();

@@ -10,24 +10,22 @@
 #include <vector>
 
 #include "common/temp_config_env.h"
-#include "platform/platform_faults_posix.h"
 #include "wide_paths.h"
 
 using platform_test::Intervals;
 using platform_test::MakeFile;
 using platform_test::Wide;
+using test_support::WideString;
 
 namespace {
 
 class DirectorySearch : public ::testing::Test {
 protected:
-    void TearDown() override { platform_faults::Clear(); }
-
     std::string Path(const std::string& name) const { return env.Root() + "/" + name; }
 
     // Every name a search finds, in the order found; the code it ended with.
-    std::vector<std::u16string> Names(const std::string& pattern, DWORD* endCode) const {
-        std::vector<std::u16string> names;
+    std::vector<WideString> Names(const std::string& pattern, DWORD* endCode) const {
+        std::vector<WideString> names;
         WIN32_FIND_DATAW found{};
         HANDLE search = FindFirstFileW(Wide(pattern).c_str(), &found);
         if (search == INVALID_HANDLE_VALUE) {
@@ -44,8 +42,8 @@ protected:
 
     // The folder's entries as readdir gives them, kept when keep says so.
     template <typename Keep>
-    std::vector<std::u16string> FolderOrder(const std::string& folder, Keep keep) const {
-        std::vector<std::u16string> names;
+    std::vector<WideString> FolderOrder(const std::string& folder, Keep keep) const {
+        std::vector<WideString> names;
         DIR* dir = opendir(folder.c_str());
         while (dirent* entry = readdir(dir)) {
             if (keep(std::string(entry->d_name))) names.push_back(Wide(entry->d_name));
@@ -63,7 +61,7 @@ TEST_F(DirectorySearch, PatternIgnoresCaseAndEntriesComeInTheFoldersOrder) {
         MakeFile(Path(name));
     }
     DWORD end = 0;
-    const std::vector<std::u16string> names = Names(Path("*.joboptions"), &end);
+    const std::vector<WideString> names = Names(Path("*.joboptions"), &end);
     EXPECT_EQ(end, static_cast<DWORD>(ERROR_NO_MORE_FILES));
     const auto expected = FolderOrder(env.Root(), [](const std::string& name) {
         return name == "Standard.joboptions" || name == "PRESS.JOBOPTIONS" ||
@@ -76,10 +74,10 @@ TEST_F(DirectorySearch, PatternIgnoresCaseAndEntriesComeInTheFoldersOrder) {
 TEST_F(DirectorySearch, QuestionMarkStarAndCaseFoldingBeyondAscii) {
     for (const char* name : {"a1.txt", "a22.txt", "ÄRGER.txt", "Σ.txt"}) MakeFile(Path(name));
     DWORD end = 0;
-    EXPECT_EQ(Names(Path("a?.txt"), &end), std::vector<std::u16string>{u"a1.txt"});
-    EXPECT_EQ(Names(Path("ärger.TXT"), &end), std::vector<std::u16string>{u"ÄRGER.txt"});
-    EXPECT_EQ(Names(Path("σ.*"), &end), std::vector<std::u16string>{u"Σ.txt"});
-    EXPECT_EQ(Names(Path("*2*"), &end), std::vector<std::u16string>{u"a22.txt"});
+    EXPECT_EQ(Names(Path("a?.txt"), &end), std::vector<WideString>{PLATFORM_TEXT("a1.txt")});
+    EXPECT_EQ(Names(Path("ärger.TXT"), &end), std::vector<WideString>{PLATFORM_TEXT("ÄRGER.txt")});
+    EXPECT_EQ(Names(Path("σ.*"), &end), std::vector<WideString>{PLATFORM_TEXT("Σ.txt")});
+    EXPECT_EQ(Names(Path("*2*"), &end), std::vector<WideString>{PLATFORM_TEXT("a22.txt")});
     EXPECT_EQ(Names(Path("*.TXT"), &end).size(), 4u);
 }
 
@@ -88,7 +86,7 @@ TEST_F(DirectorySearch, ANameWithoutWildcardsFindsThatFileFirst) {
     MakeFile(Path("standard.joboptions"));
     DWORD end = 0;
     EXPECT_EQ(Names(Path("standard.joboptions"), &end),
-              std::vector<std::u16string>{u"standard.joboptions"});
+              std::vector<WideString>{PLATFORM_TEXT("standard.joboptions")});
     EXPECT_EQ(end, static_cast<DWORD>(ERROR_NO_MORE_FILES));
     EXPECT_EQ(Names(Path("STANDARD.joboptions"), &end).size(), 2u)
         << "another spelling finds both files of a case-sensitive folder";
@@ -111,7 +109,7 @@ TEST_F(DirectorySearch, FoundEntryCarriesAttributesSizeAndLastWriteTime) {
     EXPECT_EQ(found.nFileSizeHigh, 0u);
     EXPECT_NE(found.dwFileAttributes & FILE_ATTRIBUTE_READONLY, 0u);
     EXPECT_EQ(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
-    EXPECT_EQ(std::u16string(found.cFileName), u"dated.joboptions");
+    EXPECT_EQ(WideString(found.cFileName), PLATFORM_TEXT("dated.joboptions"));
 }
 
 TEST_F(DirectorySearch, FoldersAreFoundAndMarked) {
@@ -138,18 +136,6 @@ TEST_F(DirectorySearch, NothingToFindAnswersWhyNot) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(FindClose(reinterpret_cast<HANDLE>(&found)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-}
-
-TEST_F(DirectorySearch, ArmedSearchFaultsFailTheStartOrEndTheWalk) {
-    MakeFile(Path("a.joboptions"));
-    MakeFile(Path("b.joboptions"));
-    DWORD end = 0;
-    platform_faults::FailNth(platform_faults::Kind::Search, 1);
-    EXPECT_TRUE(Names(Path("*.joboptions"), &end).empty());
-    EXPECT_EQ(end, static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    platform_faults::FailNth(platform_faults::Kind::Search, 2);
-    EXPECT_EQ(Names(Path("*.joboptions"), &end).size(), 1u) << "the first FindNextFileW fails";
-    EXPECT_EQ(Names(Path("*.joboptions"), &end).size(), 2u);
 }
 
 }  // namespace

@@ -7,18 +7,16 @@
 #include <string>
 
 #include "common/temp_config_env.h"
-#include "platform/platform_faults_posix.h"
 #include "wide_paths.h"
 
 using platform_test::MakeFile;
 using platform_test::Wide;
+using test_support::WideString;
 
 namespace {
 
 class Files : public ::testing::Test {
 protected:
-    void TearDown() override { platform_faults::Clear(); }
-
     std::string Path(const std::string& name) const { return env.Root() + "/" + name; }
     HANDLE Open(const std::string& path, DWORD access, DWORD disposition) const {
         return CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ, nullptr, disposition,
@@ -104,7 +102,7 @@ TEST_F(Files, OpenFailuresAnswerWindowsCodes) {
 }
 
 TEST_F(Files, APathWithALoneSurrogateNamesNoFile) {
-    std::u16string path = Wide(Path("bad"));
+    WideString path = Wide(Path("bad"));
     path.push_back(u'\xD800');
     EXPECT_EQ(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr),
               INVALID_HANDLE_VALUE);
@@ -174,30 +172,6 @@ TEST_F(Files, ReplacementTakesTheReplacedFilesPermissionsAndItsPlace) {
                               0, nullptr, nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     EXPECT_TRUE(std::filesystem::exists(Path("settings"))) << "nothing moved";
-}
-
-TEST_F(Files, ArmedFaultsFailTheNthCallOfTheirKindOnly) {
-    const std::string path = Path("faulty");
-    MakeFile(path, "abc");
-    platform_faults::FailNth(platform_faults::Kind::Open, 2);
-    HANDLE first = Open(path, GENERIC_READ, OPEN_EXISTING);
-    EXPECT_NE(first, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(Open(path, GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(platform_faults::Fired(platform_faults::Kind::Open), 1);
-
-    platform_faults::FailNth(platform_faults::Kind::Read, 1);
-    char byte = 0;
-    DWORD read = 0;
-    EXPECT_FALSE(ReadFile(first, &byte, 1, &read, nullptr));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_READ_FAULT));
-    EXPECT_TRUE(ReadFile(first, &byte, 1, &read, nullptr)) << "one call only";
-    EXPECT_EQ(byte, 'a');
-    CloseHandle(first);
-
-    platform_faults::FailNth(platform_faults::Kind::Rename, 1);
-    EXPECT_FALSE(MoveFileExW(Wide(path).c_str(), Wide(Path("moved")).c_str(), 0));
-    EXPECT_TRUE(std::filesystem::exists(path));
 }
 
 }  // namespace

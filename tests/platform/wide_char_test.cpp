@@ -9,7 +9,7 @@
 namespace {
 
 TEST(WideCharToUtf8, TerminatedFormCountsTheTerminator) {
-    const WCHAR text[] = u"Grüße 中 \U0001D11E";
+    const WCHAR text[] = PLATFORM_TEXT("Grüße 中 \U0001D11E");
     const int needed = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
     const std::string expected =
         "Gr\xC3\xBC\xC3\x9F"
@@ -22,14 +22,14 @@ TEST(WideCharToUtf8, TerminatedFormCountsTheTerminator) {
 }
 
 TEST(WideCharToUtf8, CountedFormWritesNoTerminator) {
-    const WCHAR text[] = u"abc";
+    const WCHAR text[] = PLATFORM_TEXT("abc");
     char out[8] = {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'};
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, 2, out, sizeof out, nullptr, nullptr), 2);
     EXPECT_EQ(std::string(out, 3), "abx");
 }
 
 TEST(WideCharToUtf8, SmallBufferIsInsufficient) {
-    const WCHAR text[] = u"\u4E2D";
+    const WCHAR text[] = PLATFORM_TEXT("\u4E2D");
     char out[3] = {};
     EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, -1, out, 3, nullptr, nullptr), 0)
         << "three bytes and the terminator do not fit in three";
@@ -50,7 +50,7 @@ TEST(WideCharToUtf8, LoneSurrogateIsReplacedUnlessInvalidCharactersAreErrors) {
 }
 
 TEST(WideCharToUtf8, RefusesWhatCpUtf8DoesNotTake) {
-    const WCHAR text[] = u"a";
+    const WCHAR text[] = PLATFORM_TEXT("a");
     char out[4] = {};
     BOOL used = FALSE;
     struct Case {

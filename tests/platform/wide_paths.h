@@ -3,19 +3,21 @@
 #ifndef PDFSETTINGS_TESTS_PLATFORM_WIDE_PATHS_H
 #define PDFSETTINGS_TESTS_PLATFORM_WIDE_PATHS_H
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <gtest/gtest.h>
 
 #include <string>
 
 #include "common/temp_config_env.h"
-#include "platform/wide_text_posix.h"
+#include "common/test_platform.h"
+#include "common/wide_text.h"
 #include "platform/win_api.h"
 
 namespace platform_test {
 
-inline std::u16string Wide(const std::string& utf8) {
-    return platform_posix::WideFromUtf8(utf8.data(), utf8.size());
+using test_support::WideString;
+
+inline WideString Wide(const std::string& utf8) {
+    return test_support::WideFromUtf8(utf8);
 }
 
 inline void MakeFile(const std::string& path, const std::string& bytes = "x") {
@@ -24,8 +26,7 @@ inline void MakeFile(const std::string& path, const std::string& bytes = "x") {
 
 // Sets the file's modification time to seconds and nanoseconds since 1970.
 inline void SetModificationTime(const std::string& path, time_t seconds, long nanoseconds) {
-    const struct timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
-    EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    EXPECT_TRUE(test_support::SetModificationTime(path, seconds, nanoseconds)) << path;
 }
 
 inline uint64_t Intervals(const FILETIME& time) {

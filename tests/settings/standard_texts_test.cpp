@@ -3,12 +3,12 @@
 // the per-application dictionaries, the default values, and the list that
 // the fourth export hands to hosts. The reference host's parser and
 // validator take both texts unchanged.
-#include <dlfcn.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "common/test_platform.h"
 #include "host/kovhost.h"
 #include "kov/pdfsettings.h"
 #include "settings/settings_validation.h"
@@ -341,10 +341,10 @@ TEST_F(StandardTexts, DefaultsAsTheTextHasThemDifferOnlyInTheRegistryName) {
 }
 
 TEST_F(StandardTexts, TheLibraryExportsBothTextsClosedByANullPointer) {
-    void* library = dlopen(PDFSETTINGS_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
+    test_support::LibraryHandle library = test_support::OpenLibrary(PDFSETTINGS_LIBRARY_PATH);
+    ASSERT_NE(library, nullptr) << test_support::LastLibraryError();
     auto getTexts = reinterpret_cast<PDFSettingsGetStandardTextsFn>(
-        dlsym(library, PDFSETTINGS_GET_STANDARD_TEXTS_EXPORT));
+        test_support::LibrarySymbol(library, PDFSETTINGS_GET_STANDARD_TEXTS_EXPORT));
     ASSERT_NE(getTexts, nullptr);
     const char* const* texts = getTexts();
     ASSERT_NE(texts, nullptr);
@@ -355,7 +355,7 @@ TEST_F(StandardTexts, TheLibraryExportsBothTextsClosedByANullPointer) {
     EXPECT_EQ(texts[2], nullptr);
     // Constant data: the same list on every call.
     EXPECT_EQ(getTexts(), texts);
-    dlclose(library);
+    test_support::CloseLibrary(library);
 }
 
 }  // namespace

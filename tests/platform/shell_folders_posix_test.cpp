@@ -1,4 +1,4 @@
-// SHGetFolderPathW over the XDG folders: which variable names which folder,
+// SHGetFolderPathW over the XDG folders (POSIX only): which variable names which folder,
 // what is ignored, and what the creation flag does.
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -10,16 +10,17 @@
 #include "wide_paths.h"
 
 using platform_test::Wide;
+using test_support::WideString;
 
 namespace {
 
 class ShellFolders : public ::testing::Test {
 protected:
     // The folder answered, or "error" with the code.
-    static std::u16string Folder(int csidl) {
+    static WideString Folder(int csidl) {
         WCHAR path[MAX_PATH];
         const HRESULT result = SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
-        if (result != S_OK) return u"error";
+        if (result != S_OK) return PLATFORM_TEXT("error");
         return path;
     }
 
@@ -35,27 +36,27 @@ TEST_F(ShellFolders, UserFolderIsXdgConfigHomeMadeOnDemand) {
 }
 
 TEST_F(ShellFolders, UserFolderFallsBackToHomeConfig) {
-    unsetenv("XDG_CONFIG_HOME");
+    test_support::SetEnvironment("XDG_CONFIG_HOME", nullptr);
     EXPECT_EQ(Folder(CSIDL_APPDATA), Wide(env.Home() + "/.config"));
-    setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    test_support::SetEnvironment("XDG_CONFIG_HOME", "relative/config");
     EXPECT_EQ(Folder(CSIDL_APPDATA), Wide(env.Home() + "/.config")) << "relative paths ignored";
-    setenv("XDG_CONFIG_HOME", (env.UserConfig() + "//").c_str(), 1);
+    test_support::SetEnvironment("XDG_CONFIG_HOME", (env.UserConfig() + "//").c_str());
     EXPECT_EQ(Folder(CSIDL_APPDATA), Wide(env.UserConfig())) << "no trailing separator";
 }
 
 TEST_F(ShellFolders, CommonFolderIsTheFirstXdgConfigDir) {
     EXPECT_EQ(Folder(CSIDL_COMMON_APPDATA), Wide(env.CommonConfig()));
-    setenv("XDG_CONFIG_DIRS", (":relative:" + env.Root() + "/third").c_str(), 1);
+    test_support::SetEnvironment("XDG_CONFIG_DIRS", (":relative:" + env.Root() + "/third").c_str());
     EXPECT_EQ(Folder(CSIDL_COMMON_APPDATA), Wide(env.Root() + "/third"))
         << "empty and relative entries are skipped";
-    unsetenv("XDG_CONFIG_DIRS");
-    EXPECT_EQ(Folder(CSIDL_COMMON_APPDATA), u"/etc/xdg");
+    test_support::SetEnvironment("XDG_CONFIG_DIRS", nullptr);
+    EXPECT_EQ(Folder(CSIDL_COMMON_APPDATA), PLATFORM_TEXT("/etc/xdg"));
 }
 
 TEST_F(ShellFolders, AFolderThatCannotBeMadeIsStillAnswered) {
     platform_test::MakeFile(env.Root() + "/plain-file");
     const std::string impossible = env.Root() + "/plain-file/config";
-    setenv("XDG_CONFIG_HOME", impossible.c_str(), 1);
+    test_support::SetEnvironment("XDG_CONFIG_HOME", impossible.c_str());
     EXPECT_EQ(Folder(CSIDL_APPDATA | CSIDL_FLAG_CREATE), Wide(impossible));
     EXPECT_FALSE(std::filesystem::exists(impossible));
 }

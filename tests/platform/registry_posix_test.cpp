@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/temp_config_env.h"
+#include "common/wide_text.h"
 #include "platform/platform_faults_posix.h"
 #include "platform/win_api.h"
 
@@ -45,14 +46,15 @@ protected:
 
     // The names RegEnumValueW lists, in order, until it stops; the code it
     // stopped with in *end.
-    std::vector<std::u16string> ValueNames(HKEY key, LSTATUS* end) {
-        std::vector<std::u16string> names;
+    std::vector<test_support::WideString> ValueNames(HKEY key, LSTATUS* end) {
+        std::vector<test_support::WideString> names;
         for (DWORD index = 0;; ++index) {
             WCHAR name[64];
             DWORD length = 64;
             *end = RegEnumValueW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
             if (*end != kSuccess) return names;
-            EXPECT_EQ(length, std::u16string(name).size()) << "length without the terminator";
+            EXPECT_EQ(length, test_support::WideString(name).size())
+                << "length without the terminator";
             names.emplace_back(name);
         }
     }
@@ -76,6 +78,9 @@ TEST_F(Registry, OpensKeysWithoutRegardToCase) {
     EXPECT_EQ(OpenStatus(orlix, "KINDS\\child"), kSuccess) << "below an open key";
     EXPECT_EQ(OpenStatus(orlix, ""), kSuccess) << "the same key again";
     EXPECT_EQ(OpenStatus(orlix, nullptr), kSuccess);
+    HKEY same = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "", 0, KEY_READ, &same), kSuccess);
+    EXPECT_EQ(same, HKEY_LOCAL_MACHINE) << "a predefined key without a subkey answers itself";
     EXPECT_EQ(RegCloseKey(HKEY_LOCAL_MACHINE), kSuccess);
     EXPECT_EQ(RegCloseKey(reinterpret_cast<HKEY>(&env)), ERROR_INVALID_HANDLE);
 }
@@ -85,7 +90,7 @@ TEST_F(Registry, QueryValueAnswersSizesInBytesWithTheTerminator) {
     DWORD type = 0;
     DWORD size = 0;
     // "default text": 12 units and a zero unit through W, 13 bytes through A.
-    EXPECT_EQ(RegQueryValueExW(kinds, u"", nullptr, &type, nullptr, &size), kSuccess);
+    EXPECT_EQ(RegQueryValueExW(kinds, PLATFORM_TEXT(""), nullptr, &type, nullptr, &size), kSuccess);
     EXPECT_EQ(type, REG_SZ);
     EXPECT_EQ(size, 26u);
     EXPECT_EQ(RegQueryValueExA(kinds, nullptr, nullptr, &type, nullptr, &size), kSuccess);
@@ -97,7 +102,8 @@ TEST_F(Registry, QueryValueAnswersSizesInBytesWithTheTerminator) {
     EXPECT_EQ(size, 26u) << "the size needed";
     size = 26;
     EXPECT_EQ(RegQueryValueExW(kinds, nullptr, nullptr, &type, data, &size), kSuccess);
-    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(data)), u"default text");
+    EXPECT_EQ(test_support::WideString(reinterpret_cast<const WCHAR*>(data)),
+              PLATFORM_TEXT("default text"));
     size = sizeof data;
     EXPECT_EQ(RegQueryValueExA(kinds, "number", nullptr, &type, data, &size), kSuccess);
     EXPECT_EQ(type, REG_DWORD);
@@ -113,7 +119,7 @@ TEST_F(Registry, QueryValueAnswersSizesInBytesWithTheTerminator) {
 
     EXPECT_EQ(RegQueryValueExA(kinds, "Gone", nullptr, &type, nullptr, &size),
               ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(RegQueryValueExW(kinds, u"Plain", nullptr, &type, data, nullptr),
+    EXPECT_EQ(RegQueryValueExW(kinds, PLATFORM_TEXT("Plain"), nullptr, &type, data, nullptr),
               ERROR_INVALID_PARAMETER);
     DWORD reserved = 0;
     EXPECT_EQ(RegQueryValueExA(kinds, "Plain", &reserved, &type, nullptr, &size),
@@ -137,10 +143,12 @@ TEST_F(Registry, InfoKeyCountsAndLongestLengthsWithoutTerminators) {
 TEST_F(Registry, EnumeratesValuesInTheOrderWrittenThenNoMoreItems) {
     HKEY kinds = Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orlix\\Kinds");
     LSTATUS end = kSuccess;
-    const std::vector<std::u16string> names = ValueNames(kinds, &end);
-    EXPECT_EQ(names, (std::vector<std::u16string>{u"", u"Plain", u"Number", u"Binary", u"Long",
-                                                  u"Expand", u"Multi", u"Quad", u"Empty",
-                                                  u"EmptyBinary", u"AfterMalformed"}));
+    const std::vector<test_support::WideString> names = ValueNames(kinds, &end);
+    EXPECT_EQ(names, (std::vector<test_support::WideString>{
+                         PLATFORM_TEXT(""), PLATFORM_TEXT("Plain"), PLATFORM_TEXT("Number"),
+                         PLATFORM_TEXT("Binary"), PLATFORM_TEXT("Long"), PLATFORM_TEXT("Expand"),
+                         PLATFORM_TEXT("Multi"), PLATFORM_TEXT("Quad"), PLATFORM_TEXT("Empty"),
+                         PLATFORM_TEXT("EmptyBinary"), PLATFORM_TEXT("AfterMalformed")}));
     EXPECT_EQ(end, ERROR_NO_MORE_ITEMS);
 }
 
@@ -204,7 +212,8 @@ TEST_F(Registry, Utf16FileAndNamesBeyondAscii) {
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size),
               std::string("中文 text\0", 12));
     size = sizeof data;
-    EXPECT_EQ(RegQueryValueExW(wide, u"grüße", nullptr, &type, data, &size), kSuccess);
+    EXPECT_EQ(RegQueryValueExW(wide, PLATFORM_TEXT("grüße"), nullptr, &type, data, &size),
+              kSuccess);
     EXPECT_EQ(size, 16u);
     DWORD longestName = 0;
     DWORD longestData = 0;
@@ -220,7 +229,8 @@ TEST_F(Registry, LaterFilesOverrideEarlierOnesInNameOrder) {
     HKEY layered = Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orlix\\Layered");
     LSTATUS end = kSuccess;
     EXPECT_EQ(ValueNames(layered, &end),
-              (std::vector<std::u16string>{u"First", u"Second", u"Fourth"}))
+              (std::vector<test_support::WideString>{
+                  PLATFORM_TEXT("First"), PLATFORM_TEXT("Second"), PLATFORM_TEXT("Fourth")}))
         << "first spelling and place kept, Third deleted";
     char data[64] = {};
     DWORD size = sizeof data;
