@@ -84,7 +84,6 @@ void BareWalk(benchmark::State& state) {
         for (const std::u16string& pattern : patterns) {
             WIN32_FIND_DATAW found;
             HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-            // NOLINTNEXTLINE(performance-no-int-to-ptr): the system's marker of no search
             if (search == INVALID_HANDLE_VALUE) continue;
             do {
                 if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++files;

@@ -25,10 +25,7 @@ public:
     ~FileSearch() {
         if (IsOpen()) FindClose(handle_);
     }
-    bool IsOpen() const {
-        // NOLINTNEXTLINE(performance-no-int-to-ptr): the system's marker of no search
-        return handle_ != INVALID_HANDLE_VALUE;
-    }
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
     bool Next(WIN32_FIND_DATAW& found) noexcept { return FindNextFileW(handle_, &found) != FALSE; }
 
 private:
