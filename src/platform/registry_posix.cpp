@@ -31,10 +31,11 @@ struct OpenKey {
     const RegistryKey* key = nullptr;
 };
 
-// Never destroyed: keys may be closed while the process exits.
+// Destroyed when the library is unloaded, so repeated loads lose nothing;
+// the component closes every key before a call returns.
 std::unordered_set<const void*>& LiveKeys() {
-    static auto* live = new std::unordered_set<const void*>;
-    return *live;
+    static std::unordered_set<const void*> live;
+    return live;
 }
 
 // The key a handle stands for; a root key is read afresh into view.
