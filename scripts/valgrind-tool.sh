@@ -31,35 +31,39 @@ mkdir -p "$HOME" "$XDG_CONFIG_HOME/Orlix/Orlix PDF/Settings"
 cp samples/*.joboptions "$XDG_CONFIG_HOME/Orlix/Orlix PDF/Settings/"
 
 samples=(samples/*.joboptions)
-runs=(
-  "check ${samples[*]}"
-  "check --json ${samples[*]}"
-  "diff ${samples[0]} ${samples[1]}"
-  "new -o $scratch/new.joboptions"
-  "schema ColorImageResolution"
-  "list --json"
-  "dir"
-)
-for sample in "${samples[@]}"; do
-  runs+=("show --json $sample" "fmt $sample -o $scratch/fmt.joboptions"
-         "set $sample ColorImageResolution=300 -o $scratch/set.joboptions")
-done
-
 failed=0
-for run in "${runs[@]}"; do
-  # 99: memcheck found an error or a definite leak. The tool's own answers
-  # (0, 1 findings or differences, 2 failure) are checked apart from it.
-  status=0
-  # shellcheck disable=SC2086 # each run is a word list on purpose
+runs=0
+# One run of the tool under memcheck. 99: memcheck found an error or a
+# definite leak; the tool's own answers (0, 1 findings or differences,
+# 2 failure) are told apart from it.
+memcheck() {
+  local status=0
+  runs=$((runs + 1))
   valgrind --quiet --error-exitcode=99 --leak-check=full --show-leak-kinds=definite \
-    --errors-for-leak-kinds=definite "$tool" --library "$library" $run >/dev/null || status=$?
+    --errors-for-leak-kinds=definite "$tool" --library "$library" "$@" >/dev/null || status=$?
   if [ "$status" -eq 99 ]; then
-    echo "valgrind: memcheck errors in: pdfsettings $run" >&2
+    echo "valgrind: memcheck errors in: pdfsettings $*" >&2
     failed=1
   elif [ "$status" -gt 1 ]; then
-    echo "valgrind: pdfsettings $run failed (exit $status)" >&2
+    echo "valgrind: pdfsettings $* failed (exit $status)" >&2
     failed=1
   fi
+}
+
+memcheck check "${samples[@]}"
+memcheck check --json "${samples[@]}"
+memcheck diff "${samples[0]}" "${samples[1]}"
+memcheck new -o "$scratch/new.joboptions"
+memcheck schema
+memcheck schema --json ColorImageResolution
+memcheck list --json
+memcheck dir
+for sample in "${samples[@]}"; do
+  memcheck show --json "$sample"
+  memcheck fmt "$sample" -o "$scratch/fmt.joboptions"
+  memcheck set "$sample" ColorImageResolution=300 -o "$scratch/set.joboptions"
 done
-echo "valgrind: ${#runs[@]} runs of the command-line host over the samples$([ $failed -eq 0 ] && echo ", clean")"
+if [ $failed -eq 0 ]; then
+  echo "valgrind: $runs runs of the command-line host over the samples, clean"
+fi
 exit $failed

@@ -55,11 +55,16 @@ protected:
         target_ = PlaceFile("Target.joboptions", SampleText("Standard"));
         oldBytes_ = host_side::FileBytes(target_);
         ASSERT_FALSE(oldBytes_.empty());
-        // A large file: the standard settings and a note of 16 MB.
+        // A large file: the standard settings and 16 MB of notes, 4 KB each.
         const Ref standard = SettingsFromSample("Standard");
         ASSERT_TRUE(standard);
         CPOSDict settings(procs_.getSettings(standard.Get()));
-        settings.Put("Notes", CPOSString::New(std::string(16u << 20, 'n').c_str()));
+        CPOSDict notes = CPOSDict::New();
+        const std::string note(4096, 'n');
+        for (int i = 0; i < 4096; ++i) {
+            notes.Put(("Note" + std::to_string(i)).c_str(), CPOSString::New(note.c_str()));
+        }
+        settings.Put("Notes", notes);
         settings_ = Ref(procs_.newFromDict(settings.Handle(), StandardSchema()));
         ASSERT_TRUE(settings_);
         const Ref text(procs_.getJobOptionsData(settings_.Get()));
