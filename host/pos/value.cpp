@@ -24,24 +24,31 @@ const Container::KindNames& Value::NamesOf(POSType type) {
     return names[type];
 }
 
-String* String::Make(std::string_view text) {
-    if (ShouldFail(Fault::NewValue)) return nullptr;
-    if (text.size() > UINT32_MAX - 1) throw std::bad_alloc();
-    return new (TrailingBytes{text.size() + 1}) String(text);
-}
-
-String::String(std::string_view text) : Value(kType), length_(static_cast<uint32_t>(text.size())) {
-    auto* into = reinterpret_cast<char*>(this + 1);
-    if (!text.empty()) std::memcpy(into, text.data(), text.size());
-    into[text.size()] = 0;
-}
-
 namespace {
 
-// Data up to this size shares the slot with its value.
+// Texts and data up to this size share the slot with their value.
 constexpr size_t kInlineDataLimit = 2048;
 
 }  // namespace
+
+String* String::Make(std::string_view text) {
+    if (ShouldFail(Fault::NewValue)) return nullptr;
+    if (text.size() > UINT32_MAX - 1) throw std::bad_alloc();
+    const bool inlineText = text.size() <= kInlineDataLimit;
+    return new (TrailingBytes{inlineText ? text.size() + 1 : 0}) String(text, inlineText);
+}
+
+String::String(std::string_view text, bool inlineText)
+    : Value(kType),
+      length_(static_cast<uint32_t>(text.size())),
+      text_(inlineText ? reinterpret_cast<char*>(this + 1) : new char[text.size() + 1]) {
+    if (!text.empty()) std::memcpy(text_, text.data(), text.size());
+    text_[text.size()] = 0;
+}
+
+String::~String() {
+    if (text_ != reinterpret_cast<char*>(this + 1)) delete[] text_;
+}
 
 BinData* BinData::Make(std::string_view typeName, const uint8_t* bytes, uint32_t size) {
     if (ShouldFail(Fault::NewValue)) return nullptr;

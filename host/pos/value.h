@@ -78,17 +78,21 @@ private:
 };
 
 // The text follows the object in its slot.
+// The text follows the object in its slot; a text too long for a slot gets a
+// block of its own.
 class String final : public Value {
 public:
     static constexpr POSType kType = POS_TYPE_STRING;
     // nullptr when an injected fault says so; may throw std::bad_alloc.
     static String* Make(std::string_view text);
+    ~String() override;
     std::string_view Text() const { return std::string_view(CText(), length_); }
-    const char* CText() const { return reinterpret_cast<const char*>(this + 1); }
+    const char* CText() const { return text_; }
 
 private:
-    explicit String(std::string_view text);
+    explicit String(std::string_view text, bool inlineText);
     uint32_t length_;
+    char* text_;
 };
 
 class UnicodeString final : public Value {

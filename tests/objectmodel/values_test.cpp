@@ -30,6 +30,28 @@ TEST_F(ObjectModelTest, ScalarsKeepWhatTheyWereMadeOf) {
     EXPECT_EQ(P().newBinData("T", nullptr, 1), nullptr);
 }
 
+// Texts and data of any length: past the size that shares a value's slot,
+// and past the largest slot there is.
+TEST_F(ObjectModelTest, LongTextsAndDataKeepEveryByte) {
+    for (size_t length : {size_t{2048}, size_t{2049}, size_t{40000}, size_t{1} << 20}) {
+        std::string text(length, 'n');
+        text.front() = 'A';
+        text.back() = 'Z';
+        Ref string(P().newString(text.c_str()));
+        ASSERT_TRUE(string) << length;
+        EXPECT_EQ(std::string(P().string(string.get())), text) << length;
+        Ref copy(Clone(string.get()));
+        ASSERT_TRUE(copy) << length;
+        EXPECT_EQ(Equal(string.get(), copy.get()), 1) << length;
+
+        const std::vector<uint8_t> bytes(text.begin(), text.end());
+        Ref data(P().newBinData("JoboptionsString", bytes.data(), static_cast<uint32_t>(length)));
+        ASSERT_TRUE(data) << length;
+        ASSERT_EQ(P().binSize(data.get()), length);
+        EXPECT_EQ(std::memcmp(P().binBytes(data.get()), bytes.data(), length), 0) << length;
+    }
+}
+
 struct UnicodeCase {
     std::vector<uint8_t> bytes;
     std::vector<uint16_t> units;  // what Get answers
