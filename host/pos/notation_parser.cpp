@@ -260,8 +260,7 @@ private:
         }
         KOVStringAtom key = NewAtomOfView(frame.key);
         if (key == nullptr) return OutOfMemory();
-        frame.dict->Put(key, value);
-        DeleteAtom(key);
+        frame.dict->PutTakingKey(key, value);
         frame.haveKey = false;
         return true;
     }
