@@ -461,6 +461,14 @@ void AppendPathKey(std::string& out, std::string_view key) {
         out += "%00";
         return;
     }
+    // Nearly every key is written as it stands.
+    const auto plain = [](char c) {
+        return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '%';
+    };
+    if (std::all_of(key.begin(), key.end(), plain)) {
+        out.append(key);
+        return;
+    }
     for (char c : key) {
         switch (c) {
             case ' ':
