@@ -15,6 +15,9 @@ if [[ ! -f build/default/build.ninja ]]; then
 fi
 cmake --build --preset default -j "$jobs" --target bench_interface >/dev/null
 log=build/default/bench_interface.log
-build/default/bin/bench_interface --table_only \
-  --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true 2>"$log"
+if ! build/default/bin/bench_interface --table_only \
+  --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true 2>"$log"; then
+  tail -n 20 "$log" >&2
+  exit 1
+fi
 echo "(medians of $repetitions repetitions; full report in $log)"
