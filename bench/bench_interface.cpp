@@ -407,6 +407,7 @@ void BareWalk(benchmark::State& state, const Installation* installation) {
 // -1 when it could not be run.
 int RunProcess(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
