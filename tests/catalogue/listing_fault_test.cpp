@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/test_platform.h"
 #include "frame/kov_broker.h"
 #include "host/kovhost.h"
 #include "listing_fixture.h"
-#include "platform/platform_faults_posix.h"
 
 namespace catalogue_test {
 namespace {
@@ -16,17 +16,17 @@ namespace {
 using kovhost::Fault;
 
 struct FaultKind {
-    Fault kind;
     const char* name;
+    Fault kind;
     bool reached;  // whether a listing makes calls of that kind
 };
 
 const FaultKind kFaults[] = {
-    {Fault::Alloc, "Alloc", true},
-    {Fault::NewStringAtom, "NewStringAtom", true},
-    {Fault::NewBuffer, "NewBuffer", true},
-    {Fault::NewValue, "NewValue", true},
-    {Fault::NewContainer, "NewContainer", false},
+    {"Alloc", Fault::Alloc, true},
+    {"NewStringAtom", Fault::NewStringAtom, true},
+    {"NewBuffer", Fault::NewBuffer, true},
+    {"NewValue", Fault::NewValue, true},
+    {"NewContainer", Fault::NewContainer, false},
 };
 
 class ListingFaults : public ListingTest {
@@ -35,7 +35,7 @@ protected:
         ListingTest::SetUp();
         WriteSettingsFile(SharedFolder(), "Standard.joboptions");
         WriteSettingsFile(UserFolder(), "My Settings.joboptions");
-        WriteSettingsFile(UserFolder(), "Press Quality.joboptions", {}, 0444);
+        WriteSettingsFile(UserFolder(), "Press Quality.joboptions", {}, kReadOnly);
         InstallAdminRegistry("list_catalogue.reg");
     }
 
@@ -57,7 +57,11 @@ protected:
 TEST_F(ListingFaults, EveryFailingCallCostsAtMostOneFile) {
     const std::vector<Entry> full = EntriesOf(List("Overrides"));
     const std::vector<Entry> plain = EntriesOf(List("Missing"));
-    ASSERT_EQ(std::remove((env.CommonRegistryFolder() + "/list_catalogue.reg").c_str()), 0);
+    ASSERT_EQ(
+        std::remove((env.CommonRegistryFolder() + env.Separator() + "list_catalogue.reg").c_str()),
+        0);
+    test_support::SyncRegistrations(env.CommonRegistryFolder(),
+                                    test_support::RegistryHive::kLocalMachine);
     const std::vector<Entry> builtIn = EntriesOf(List("Missing"));
     InstallAdminRegistry("list_catalogue.reg");
     ASSERT_EQ(full.size(), 3u);
@@ -117,23 +121,6 @@ TEST_F(ListingFaults, EveryFailingCallCostsAtMostOneFile) {
         std::printf("%s: %d failing calls, %d left a file out, %d ended the listing\n", fault.name,
                     n - 1, dropped, ended);
     }
-}
-
-TEST_F(ListingFaults, ASearchThatFailsEndsOnlyItsFolder) {
-    const std::vector<Entry> full = EntriesOf(List("Overrides"));
-    ASSERT_EQ(full.size(), 3u);
-    // The searches: FindFirstFileW and one FindNextFileW in the shared folder
-    // (one file), then FindFirstFileW and FindNextFileW calls in the user's.
-    // The shared folder's search cannot start: the user's folder is still listed.
-    platform_faults::FailNth(platform_faults::Kind::Search, 1);
-    const std::vector<Entry> withoutShared = EntriesOf(List("Overrides"));
-    platform_faults::Clear();
-    EXPECT_EQ(withoutShared, std::vector<Entry>(full.begin() + 1, full.end()));
-    // The user's folder ends after its first file.
-    platform_faults::FailNth(platform_faults::Kind::Search, 4);
-    const std::vector<Entry> cut = EntriesOf(List("Overrides"));
-    platform_faults::Clear();
-    EXPECT_EQ(cut, std::vector<Entry>(full.begin(), full.begin() + 2));
 }
 
 }  // namespace

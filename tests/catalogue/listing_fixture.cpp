@@ -1,14 +1,12 @@
 #include "listing_fixture.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "catalogue/settings_list.h"
-#include "platform/wide_text_posix.h"
+#include "common/test_platform.h"
+#include "common/wide_text.h"
 
 namespace catalogue_test {
 
@@ -49,9 +47,9 @@ std::string FileTimeHex(FileTime time) {
 std::string Utf8Of(const CPOSUnicodeString& text) {
     const uint16_t* units = text.Get();
     if (*units == 0xFEFF) ++units;
-    std::u16string wide;
-    for (; *units != 0; ++units) wide += static_cast<char16_t>(*units);
-    return platform_posix::Utf8FromWide(wide.data(), wide.size());
+    size_t count = 0;
+    while (units[count] != 0) ++count;
+    return test_support::Utf8FromWide(units, count);
 }
 
 std::string RowText(const CPOSDict& row) {
@@ -67,22 +65,34 @@ std::string RowText(const CPOSDict& row) {
     return out;
 }
 
+void ListingTest::TearDown() {
+    // Read-only files must become writable again to be removed on every system.
+    for (const std::string& folder : {SharedFolder(), UserFolder()}) {
+        std::error_code ignored;
+        for (const auto& item : fs::recursive_directory_iterator(fs::u8path(folder), ignored)) {
+            fs::permissions(item.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+        }
+    }
+    CatalogueTest::TearDown();
+}
+
+std::string ListingTest::Below(const std::string& folder, const std::string& names) {
+    return test_support::TempConfigEnv::Below(folder, names);
+}
+
 void ListingTest::MakeFolder(const std::string& folder) const {
-    fs::create_directories(folder);
+    fs::create_directories(fs::u8path(folder));
 }
 
 void ListingTest::WriteSettingsFile(const std::string& folder, const std::string& name,
-                                    FileTime time, mode_t mode) const {
-    MakeFolder(folder);
-    const std::string path = folder + "/" + name;
-    {
-        std::ofstream file(path, std::ios::binary);
-        file << "<< /CompatibilityLevel 1.4 >> setdistillerparams\n";
-        ASSERT_TRUE(file.good()) << path;
-    }
-    const timespec times[2] = {{time.seconds, time.nanoseconds}, {time.seconds, time.nanoseconds}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+                                    FileTime time, fs::perms mode) const {
+    const std::string path = Below(folder, name);
+    test_support::TempConfigEnv::WriteFile(path,
+                                           "<< /CompatibilityLevel 1.4 >> setdistillerparams\n");
+    ASSERT_TRUE(test_support::SetModificationTime(path, time.seconds, time.nanoseconds)) << path;
+    std::error_code failed;
+    fs::permissions(fs::u8path(path), mode, fs::perm_options::replace, failed);
+    ASSERT_FALSE(failed) << path;
 }
 
 CPOSArray ListingTest::List(const char* subkeyName) {
@@ -114,7 +124,7 @@ Entry ListingTest::EntryOf(const std::string& folder, const std::string& fileNam
     const std::string extension = ".joboptions";
     Entry entry;
     entry.name = fileName.substr(0, fileName.size() - extension.size());
-    entry.path = folder + "/" + fileName;
+    entry.path = Below(folder, fileName);
     entry.readOnly = readOnly;
     entry.modDate = FileTimeHex(time);
     entry.showHide = showHide;
@@ -123,13 +133,10 @@ Entry ListingTest::EntryOf(const std::string& folder, const std::string& fileNam
 
 std::vector<std::string> DirectoryOrder(const std::string& folder) {
     std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    while (const dirent* item = readdir(dir)) {
-        const std::string name = item->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+    std::error_code ignored;
+    for (const auto& item : fs::directory_iterator(fs::u8path(folder), ignored)) {
+        names.push_back(item.path().filename().u8string());
     }
-    closedir(dir);
     return names;
 }
 

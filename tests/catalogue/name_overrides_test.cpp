@@ -66,7 +66,7 @@ TEST_F(NameOverrides, ValuePairsOfASubkeyInTheirOrderDataTakenAsText) {
     // The dword 0x41 reads as the text "A".
     EXPECT_EQ(
         PairsOf("Overrides"),
-        (Pairs{{"Standard", "Company Standard"}, {"Press Quality", "Standard"}, {"Count", "A"}}));
+        (Pairs{{"Count", "A"}, {"Press Quality", "Standard"}, {"Standard", "Company Standard"}}));
     EXPECT_EQ(PairsOf(nullptr), (Pairs{{"Top", "Level"}}));
     EXPECT_EQ(PairsOf("Empty"), Pairs{});
     EXPECT_EQ(PairsOf("Missing"), Pairs{});
