@@ -25,6 +25,7 @@
 #include "joboptions/joboptions_writer.h"
 #include "pos/pos_wrappers.h"
 #include "ratio_reporter.h"
+#include "settings_json.h"
 
 namespace {
 
@@ -82,36 +83,6 @@ std::string Synthetic(size_t bytes) {
     return out + "]\r\n>> settarvekparams\r\n<< /PageSize [612 792] >> setpagedevice\r\n";
 }
 
-nlohmann::json ToJson(const CPOSObject& value) {
-    const CPOSDict dict(value, true);
-    if (!dict.IsEmpty()) {
-        nlohmann::json object = nlohmann::json::object();
-        CPOSDictIterator it(dict);
-        for (it.Begin(); !it.IsDone(); it.Next()) {
-            object[it.CurKey()] = ToJson(dict.Get(it.CurKey(), false));
-        }
-        return object;
-    }
-    const CPOSArray array(value, true);
-    if (!array.IsEmpty()) {
-        nlohmann::json list = nlohmann::json::array();
-        for (uint32_t i = 0; i < array.Count(); ++i) list.push_back(ToJson(array.GetAt(i)));
-        return list;
-    }
-    const CPOSString string(value, true);
-    if (!string.IsEmpty()) {
-        const std::string text = string.Get();
-        if (text == "true") return true;
-        if (text == "false") return false;
-        return "/" + text;
-    }
-    const CPOSNumber number(value, true);
-    if (!number.IsEmpty()) return number.Get();
-    const CPOSBinData data(value, false);
-    const std::string bytes(reinterpret_cast<const char*>(data.GetBinData()), data.GetSize());
-    return std::string(data.GetTypeName()) + ":" + bytes;
-}
-
 struct Input {
     std::string name;
     std::string text;
@@ -136,7 +107,7 @@ void PrepareInputs() {
     for (const auto& [name, text] : texts) {
         CKOVStreamClient stream = StreamOf(text);
         const CPOSDict settings = PDFSettingsImpl::Joboptions_To_CPOSDict(stream);
-        std::string json = ToJson(settings).dump();
+        std::string json = SettingsToJson(settings).dump();
         simdjson::padded_string padded(json);
         Inputs().push_back({name, text, std::move(json), std::move(padded)});
     }

@@ -113,9 +113,9 @@ Atom* FindInterned(std::string_view text, uint64_t hash) {
     return Table().index.Find(text.data(), text.size(), hash);
 }
 
-KOVStringAtom Intern(const char* text) {
-    if (text == nullptr) return nullptr;
-    const size_t length = std::strlen(text);
+KOVStringAtom Intern(std::string_view view) {
+    const char* text = view.data();
+    const size_t length = view.size();
     AtomTable& table = Table();
     const uint64_t hash = HashText(text, length);
     if (Atom* found = table.index.Find(text, length, hash)) {
@@ -129,7 +129,8 @@ KOVStringAtom Intern(const char* text) {
     atom->refs = 1;
     atom->length = static_cast<uint32_t>(length);
     atom->hash = hash;
-    std::memcpy(atom->Text(), text, length + 1);
+    std::memcpy(atom->Text(), text, length);
+    atom->Text()[length] = '\0';
     table.index.Insert(atom);
     CountLive(&Books::atoms, 1);
     return reinterpret_cast<KOVStringAtom>(atom);
@@ -137,17 +138,31 @@ KOVStringAtom Intern(const char* text) {
 
 }  // namespace
 
-KOVStringAtom NewAtom(const char* text) {
+namespace {
+
+// Interning as a host call: injected faults first, none when memory runs out.
+KOVStringAtom InternUnlessFailing(const char* text, size_t length) {
     if (ShouldFail(Fault::NewStringAtom)) return nullptr;
+    if (text == nullptr) return nullptr;
     try {
-        return Intern(text);
+        return Intern(std::string_view(text, length));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
 
+}  // namespace
+
+KOVStringAtom NewAtom(const char* text) {
+    return InternUnlessFailing(text, text != nullptr ? std::strlen(text) : 0);
+}
+
+KOVStringAtom NewAtomOfView(std::string_view text) {
+    return InternUnlessFailing(text.data() != nullptr ? text.data() : "", text.size());
+}
+
 KOVStringAtom InternAtom(const char* text) {
-    return Intern(text);
+    return text != nullptr ? Intern(text) : nullptr;
 }
 
 KOVStringAtom AddRefAtom(KOVStringAtom handle) {
@@ -193,7 +208,7 @@ bool IsLiveAtom(KOVStringAtom handle) {
 KOVStringAtom PinnedAtom(const char* text) {
     // The reference answered is the host's own for the rest of the process
     // and is never dropped, so it stays out of the books.
-    KOVStringAtom handle = Intern(text);
+    KOVStringAtom handle = InternAtom(text);
     if (handle != nullptr) CountLive(&Books::atoms, -1);
     return handle;
 }

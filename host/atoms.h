@@ -24,6 +24,8 @@ struct Atom {
 // One reference for the caller; none when an injected fault says so or
 // memory runs out.
 KOVStringAtom NewAtom(const char* text);
+// As NewAtom, of a text that need not end in a zero byte.
+KOVStringAtom NewAtomOfView(std::string_view text);
 // As NewAtom, but without injected faults: for the host's own bookkeeping.
 // Throws std::bad_alloc when memory runs out.
 KOVStringAtom InternAtom(const char* text);

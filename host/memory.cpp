@@ -2,61 +2,84 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <unordered_map>
+#include <cstring>
+#include <new>
 
 #include "books.h"
 #include "broker_install.h"
 #include "kov/kov_memory.h"
+#include "pointer_set.h"
 #include "registry.h"
 
 namespace kovhost {
 namespace {
 
-// Live blocks and the size asked for each, so that Free and GetBlockSize
-// of a foreign pointer do no harm. Never destroyed: components free blocks
-// while the process exits.
-std::unordered_map<void*, uint32_t>& Blocks() {
-    static auto* blocks = new std::unordered_map<void*, uint32_t>;
+// Each block carries the size asked for in a header of its own in front of
+// the bytes the caller sees; the live blocks are a flat set of those
+// addresses, so that Free and GetBlockSize of a foreign pointer do no harm
+// and a component that keeps many blocks alive pays one probe per call.
+// Never destroyed: components free blocks while the process exits.
+constexpr size_t kHeader = alignof(std::max_align_t);
+
+PointerSet& Blocks() {
+    static auto* blocks = new PointerSet;
     return *blocks;
 }
 
-// malloc(0) may answer none; a block of no bytes is still a block.
-size_t Bytes(uint32_t size) {
-    return size != 0 ? size : 1;
+char* Start(void* block) {
+    return static_cast<char*>(block) - kHeader;
+}
+
+uint32_t SizeOf(void* block) {
+    uint32_t size = 0;
+    std::memcpy(&size, Start(block), sizeof size);
+    return size;
+}
+
+// The caller's bytes of a new or moved allocation, its size recorded.
+void* Enter(char* start, uint32_t size) {
+    std::memcpy(start, &size, sizeof size);
+    void* block = start + kHeader;
+    try {
+        Blocks().Insert(block);
+    } catch (const std::bad_alloc&) {
+        std::free(start);
+        return nullptr;
+    }
+    return block;
 }
 
 }  // namespace
 
 void* AllocBlock(uint32_t size) {
     if (ShouldFail(Fault::Alloc)) return nullptr;
-    void* block = std::malloc(Bytes(size));
-    if (block == nullptr) return nullptr;
-    Blocks()[block] = size;
-    CountLive(&Books::memoryBlocks, 1);
+    auto* start = static_cast<char*>(std::malloc(kHeader + size));
+    if (start == nullptr) return nullptr;
+    void* block = Enter(start, size);
+    if (block != nullptr) CountLive(&Books::memoryBlocks, 1);
     return block;
 }
 
 void* ReallocBlock(void* block, uint32_t size) {
     if (block == nullptr) return AllocBlock(size);
-    auto found = Blocks().find(block);
-    if (found == Blocks().end()) return nullptr;
+    if (!Blocks().Contains(block)) return nullptr;
     if (ShouldFail(Fault::Alloc)) return nullptr;
-    void* moved = std::realloc(block, Bytes(size));
+    auto* moved = static_cast<char*>(std::realloc(Start(block), kHeader + size));
     if (moved == nullptr) return nullptr;
-    Blocks().erase(found);
-    Blocks()[moved] = size;
-    return moved;
+    // The set never shrinks, so the entry just erased leaves room for the
+    // new one: entering the moved block cannot fail.
+    Blocks().Erase(block);
+    return Enter(moved, size);
 }
 
 void FreeBlock(void* block) {
-    if (block == nullptr || Blocks().erase(block) == 0) return;
-    std::free(block);
+    if (block == nullptr || !Blocks().Erase(block)) return;
+    std::free(Start(block));
     CountLive(&Books::memoryBlocks, -1);
 }
 
 uint32_t BlockSize(void* block) {
-    auto found = Blocks().find(block);
-    return found != Blocks().end() ? found->second : 0;
+    return Blocks().Contains(block) ? SizeOf(block) : 0;
 }
 
 void InstallMemoryProcs() {

@@ -44,6 +44,14 @@ Value* Dict::Get(std::string_view key) const {
 }
 
 void Dict::Put(KOVStringAtom key, Value* value) {
+    Insert(key, value, /*keyTaken=*/false);
+}
+
+void Dict::PutTakingKey(KOVStringAtom key, Value* value) {
+    Insert(key, value, /*keyTaken=*/true);
+}
+
+void Dict::Insert(KOVStringAtom key, Value* value, bool keyTaken) {
     const size_t found = Find(key);
     if (found < slots_.size()) {
         Slot& slot = slots_[found];
@@ -51,13 +59,22 @@ void Dict::Put(KOVStringAtom key, Value* value) {
         AdoptMember(value);
         DropMember(slot.value);
         slot.value = value;
+        if (keyTaken) DeleteAtom(key);
         return;
     }
     // Room first, so that nothing below can throw half-way.
-    if (slots_.size() == slots_.capacity()) slots_.reserve(slots_.size() * 2 + 4);
+    if (slots_.size() == slots_.capacity()) {
+        try {
+            slots_.reserve(slots_.size() * 2 + 4);
+        } catch (...) {
+            if (keyTaken) DeleteAtom(key);
+            throw;
+        }
+    }
+    KOVStringAtom held = keyTaken ? key : AddRefAtom(key);
     const bool indexed = slots_.size() + 1 > kUnindexed;
     if (indexed && (slots_.size() + 1) * 2 > indexCapacity_) {
-        slots_.push_back(Slot{AddRefAtom(key), value});
+        slots_.push_back(Slot{held, value});
         try {
             Reindex();
         } catch (...) {
@@ -66,7 +83,7 @@ void Dict::Put(KOVStringAtom key, Value* value) {
             throw;
         }
     } else {
-        slots_.push_back(Slot{AddRefAtom(key), value});
+        slots_.push_back(Slot{held, value});
         if (index_ != nullptr) IndexInsert(slots_.size() - 1);
     }
     ++keyCount_;

@@ -31,6 +31,8 @@ public:
     // A new key goes last; an existing key keeps its place and gets the new
     // value. key must be a live atom.
     void Put(KOVStringAtom key, Value* value);
+    // As Put, taking over the caller's reference to key, also when it throws.
+    void PutTakingKey(KOVStringAtom key, Value* value);
     void Remove(KOVStringAtom key);
     void Remove(std::string_view key);
     size_t KeyCount() const { return keyCount_; }
@@ -59,6 +61,7 @@ private:
     // Up to this many entries the slots are searched without an index.
     static constexpr size_t kUnindexed = 8;
 
+    void Insert(KOVStringAtom key, Value* value, bool keyTaken);
     // The slot holding key, or slots_.size().
     size_t Find(KOVStringAtom key) const;
     void Compact();

@@ -10,12 +10,23 @@
 namespace kovhost::pos {
 namespace {
 
+// What ends a word, by byte: the end of the text, a blank or a delimiter.
+// A table, since the tokenizer asks for every byte of every word.
+struct WordEnds {
+    bool ends[256] = {};
+    constexpr WordEnds() {
+        for (unsigned char c : {'\0', ' ', '\t', '\r', '\n', '<', '>', '[', ']', '(', ')'})
+            ends[c] = true;
+    }
+};
+constexpr WordEnds kWordEnds;
+
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
 bool EndsWord(char c) {
-    return c == '\0' || IsBlank(c) || std::strchr("<>[]()", c) != nullptr;
+    return kWordEnds.ends[static_cast<unsigned char>(c)];
 }
 
 struct Token {
@@ -131,7 +142,7 @@ private:
         Held<Array> array;
         size_t offset;
         bool haveKey = false;
-        std::string key;
+        std::string_view key;  // inside the text, which outlives the parse
         size_t keyOffset = 0;
     };
 
@@ -153,7 +164,7 @@ private:
             Fail("expected a key, found " + Quote(token.text) + At(token.offset));
             return false;
         }
-        frame.key.assign(token.text);
+        frame.key = token.text;
         frame.keyOffset = token.offset;
         frame.haveKey = true;
         return true;
@@ -247,10 +258,9 @@ private:
             frame.array->Append(value);
             return true;
         }
-        KOVStringAtom key = NewAtom(frame.key.c_str());
+        KOVStringAtom key = NewAtomOfView(frame.key);
         if (key == nullptr) return OutOfMemory();
-        frame.dict->Put(key, value);
-        DeleteAtom(key);
+        frame.dict->PutTakingKey(key, value);
         frame.haveKey = false;
         return true;
     }

@@ -1,5 +1,6 @@
 #include "pos/struct_validator.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -36,10 +37,6 @@ const String* AsString(const Value* value) {
                                                                 : nullptr;
 }
 
-std::string ChildPath(const std::string& path, std::string_view key) {
-    return path.empty() ? PathKey(key) : path + "." + PathKey(key);
-}
-
 // Frees the message buffer of a registered check whatever the check does.
 class MessageBuffer {
 public:
@@ -58,128 +55,188 @@ private:
     KOVSharedBuff buffer_;
 };
 
+// The registered checks of one validation, by type name, sorted so that a
+// type is looked up without making a string of it.
+using CheckList = std::vector<std::pair<std::string, TypeCheck>>;
+
+const TypeCheck* FindCheck(const CheckList& checks, std::string_view type) {
+    auto at = std::lower_bound(checks.begin(), checks.end(), type,
+                               [](const CheckList::value_type& entry, std::string_view name) {
+                                   return entry.first < name;
+                               });
+    return at != checks.end() && at->first == type ? &at->second : nullptr;
+}
+
+// The schema keywords the walk looks up in every definition, as the atoms
+// the schema's dictionaries are keyed by, held for the walk. A keyword that
+// no atom has when the walk starts is in no definition (the schema is held,
+// and checks must not change it), so its lookups answer nothing.
+class Keywords {
+public:
+    enum Word { kCategory, kOneOf, kMin, kMinExcl, kMax, kMemberType, kRequired, kOptional, kSet };
+
+    Keywords() {
+        static const char* const kTexts[] = {"category",   "oneof",    "min",      "minexcl", "max",
+                                             "membertype", "required", "optional", "set"};
+        for (size_t i = 0; i < kCount; ++i) atoms_[i] = AddRefAtom(FindAtom(kTexts[i]));
+    }
+    ~Keywords() {
+        for (KOVStringAtom atom : atoms_) DeleteAtom(atom);
+    }
+    Keywords(const Keywords&) = delete;
+    Keywords& operator=(const Keywords&) = delete;
+
+    const Value* In(const Dict& def, Word word) const {
+        return atoms_[word] != nullptr ? def.Get(atoms_[word]) : nullptr;
+    }
+
+private:
+    static constexpr size_t kCount = 9;
+    KOVStringAtom atoms_[kCount] = {};
+};
+
 class Walker {
 public:
-    Walker(const Dict& schema, const TypeChecks& checks, std::string rootPath)
+    Walker(const Dict& schema, const CheckList& checks, std::string rootPath)
         : schema_(schema), checks_(checks), rootPath_(std::move(rootPath)) {}
 
     // Whether the step budget ran out: findings may then be missing, and
     // unions may have taken a branch they could not finish checking.
     bool Exhausted() const { return retrySteps_ > kMaxRetrySteps; }
 
-    void Check(const Value* value, std::string_view type, const std::string& path, int depth,
-               Findings& out) {
+    // Checks value as a type at the current path (empty: the validated
+    // value itself).
+    void Check(const Value* value, std::string_view type, int depth, Findings& out) {
         if (retrying_ > 0 && ++retrySteps_ > kMaxRetrySteps) return;
         if (depth > 2 * kMaxDepth) {
-            out.push_back(
-                {path, "expected a value nested less deeply, found one too deep to check"});
+            Add(out, "expected a value nested less deeply, found one too deep to check");
             return;
         }
         if (value == nullptr) {
-            out.push_back({path, "expected a value of type " + std::string(type) + ", found none"});
+            Add(out, "expected a value of type " + std::string(type) + ", found none");
             return;
         }
-        auto check = checks_.find(std::string(type));
-        if (check != checks_.end()) {
-            RunCheck(value, type, check->second, path, out);
+        if (const TypeCheck* check = FindCheck(checks_, type)) {
+            RunCheck(value, type, *check, out);
             return;
         }
         const Value* definition = schema_.Get(type);
         if (definition == nullptr) {
-            CheckBare(*value, type, path, out);
+            CheckBare(*value, type, out);
             return;
         }
         if (definition->Type() != POS_TYPE_DICT) {
-            out.push_back({path, "expected a value of type " + std::string(type) +
-                                     ", but the schema defines that type by " +
-                                     Describe(definition)});
+            Add(out, "expected a value of type " + std::string(type) +
+                         ", but the schema defines that type by " + Describe(definition));
             return;
         }
         const auto& def = static_cast<const Dict&>(*definition);
-        const String* category = AsString(def.Get("category"));
-        const std::string name(type);
+        const String* category = AsString(keywords_.In(def, Keywords::kCategory));
         if (category == nullptr) {
-            out.push_back({path, "expected a value of type " + name +
-                                     ", but the schema gives that type no category"});
+            Add(out, "expected a value of type " + std::string(type) +
+                         ", but the schema gives that type no category");
             return;
         }
-        const std::string kind(category->Text());
+        const std::string_view kind = category->Text();
         if (kind == "int" || kind == "real")
-            CheckNumber(*value, name, def, kind == "int", path, out);
+            CheckNumber(*value, type, def, kind == "int", out);
         else if (kind == "string")
-            CheckString(*value, name, def, path, out);
+            CheckString(*value, type, def, out);
         else if (kind == "bindata")
-            CheckBinData(*value, name, def, path, out);
+            CheckBinData(*value, type, def, out);
         else if (kind == "array")
-            CheckArray(*value, name, def, path, depth, out);
+            CheckArray(*value, type, def, depth, out);
         else if (kind == "dict")
-            CheckDict(*value, name, def, path, depth, out);
+            CheckDict(*value, type, def, depth, out);
         else if (kind == "union")
-            CheckUnion(*value, name, def, path, depth, out);
+            CheckUnion(*value, type, def, depth, out);
         else
-            out.push_back({path, "expected a value of type " + name +
-                                     ", but the schema gives that type the unknown category '" +
-                                     kind + "'"});
+            Add(out, "expected a value of type " + std::string(type) +
+                         ", but the schema gives that type the unknown category '" +
+                         std::string(kind) + "'");
     }
 
 private:
-    // Members of the validated array itself hang off the type's name, not off nothing.
-    std::string MemberPath(const std::string& path, uint32_t index) const {
-        return (path.empty() ? rootPath_ : path) + "[" + std::to_string(index) + "]";
+    // One step down from the current path for as long as it lives: a
+    // dictionary key, or an array member. Members of the validated array
+    // itself hang off the type's name, not off nothing.
+    class Step {
+    public:
+        Step(Walker& walker, std::string_view key) : path_(walker.path_), mark_(path_.size()) {
+            if (!path_.empty()) path_ += '.';
+            AppendPathKey(path_, key);
+        }
+        Step(Walker& walker, uint32_t index) : path_(walker.path_), mark_(path_.size()) {
+            if (path_.empty()) path_ = walker.rootPath_;
+            char digits[16];
+            auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
+            path_ += '[';
+            path_.append(digits, end);
+            path_ += ']';
+        }
+        ~Step() { path_.resize(mark_); }
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        std::string& path_;
+        size_t mark_;
+    };
+
+    void Add(Findings& out, std::string message) const {
+        out.push_back({path_, std::move(message)});
     }
 
     void RunCheck(const Value* value, std::string_view type, const TypeCheck& check,
-                  const std::string& path, Findings& out) {
+                  Findings& out) {
         MessageBuffer message;
         Value* target = const_cast<Value*>(value);
         if (check.proc(target->Handle(), check.clientData, message.Handle()) != 0) return;
         std::string text = message.Text();
         if (text.empty())
             text = "expected a valid " + std::string(type) + ", found " + Describe(value);
-        out.push_back({path, std::move(text)});
+        Add(out, std::move(text));
     }
 
-    void CheckBare(const Value& value, std::string_view type, const std::string& path,
-                   Findings& out) {
+    void CheckBare(const Value& value, std::string_view type, Findings& out) {
         if (type == "int" || type == "real") {
-            CheckNumberKind(value, type == "int", path, out);
+            CheckNumberKind(value, type == "int", out);
         } else if (type == "string") {
             if (value.Type() != POS_TYPE_STRING)
-                out.push_back({path, "expected a string, found " + Describe(&value)});
+                Add(out, "expected a string, found " + Describe(&value));
         } else if (type == "bindata") {
             if (value.Type() != POS_TYPE_BIN_DATA)
-                out.push_back({path, "expected binary data, found " + Describe(&value)});
+                Add(out, "expected binary data, found " + Describe(&value));
         } else {
-            out.push_back({path, "expected a value of type " + std::string(type) +
-                                     ", but the schema does not define that type"});
+            Add(out, "expected a value of type " + std::string(type) +
+                         ", but the schema does not define that type");
         }
     }
 
     // The value is a number of the right kind; false (and a finding) if not.
-    bool CheckNumberKind(const Value& value, bool integer, const std::string& path, Findings& out) {
+    bool CheckNumberKind(const Value& value, bool integer, Findings& out) {
         if (value.Type() == POS_TYPE_NUMBER) {
             double x = static_cast<const Number&>(value).Get();
             if (!std::isnan(x) && (!integer || (std::isfinite(x) && std::trunc(x) == x)))
                 return true;
         }
-        out.push_back({path, std::string(integer ? "expected an integer" : "expected a number") +
-                                 ", found " + Describe(&value)});
+        Add(out, std::string(integer ? "expected an integer" : "expected a number") + ", found " +
+                     Describe(&value));
         return false;
     }
 
-    void SchemaFault(const std::string& type, const char* keyword, const char* what,
-                     const std::string& path, Findings& out) {
-        out.push_back({path, "expected a value of type " + type + ", but the schema's " + keyword +
-                                 " of that type " + what});
+    void SchemaFault(std::string_view type, const char* keyword, const char* what, Findings& out) {
+        Add(out, "expected a value of type " + std::string(type) + ", but the schema's " + keyword +
+                     " of that type " + what);
     }
 
-    void CheckNumber(const Value& value, const std::string& type, const Dict& def, bool integer,
-                     const std::string& path, Findings& out) {
-        if (!CheckNumberKind(value, integer, path, out)) return;
+    void CheckNumber(const Value& value, std::string_view type, const Dict& def, bool integer,
+                     Findings& out) {
+        if (!CheckNumberKind(value, integer, out)) return;
         double x = static_cast<const Number&>(value).Get();
-        if (const Value* list = def.Get("oneof")) {
+        if (const Value* list = keywords_.In(def, Keywords::kOneOf)) {
             if (list->Type() != POS_TYPE_ARRAY)
-                return SchemaFault(type, "oneof", "is no array", path, out);
+                return SchemaFault(type, "oneof", "is no array", out);
             const auto& choices = static_cast<const Array&>(*list);
             bool found = false;
             for (uint32_t i = 0; i < choices.Count() && !found; ++i) {
@@ -188,30 +245,31 @@ private:
                         static_cast<const Number*>(choice)->Get() == x;
             }
             if (!found) {
-                out.push_back({path, "expected one of " + WriteNotation(choices) + ", found " +
-                                         Describe(&value)});
+                Add(out,
+                    "expected one of " + WriteNotation(choices) + ", found " + Describe(&value));
                 return;
             }
         }
         struct Bound {
+            Keywords::Word word;
             const char* keyword;
             const char* expected;
             bool (*holds)(double x, double bound);
         };
         static const Bound kBounds[] = {
-            {"min", "at least", [](double v, double b) { return v >= b; }},
-            {"minexcl", "more than", [](double v, double b) { return v > b; }},
-            {"max", "at most", [](double v, double b) { return v <= b; }},
+            {Keywords::kMin, "min", "at least", [](double v, double b) { return v >= b; }},
+            {Keywords::kMinExcl, "minexcl", "more than", [](double v, double b) { return v > b; }},
+            {Keywords::kMax, "max", "at most", [](double v, double b) { return v <= b; }},
         };
         for (const Bound& bound : kBounds) {
-            const Value* limit = def.Get(bound.keyword);
+            const Value* limit = keywords_.In(def, bound.word);
             if (limit == nullptr) continue;
             if (limit->Type() != POS_TYPE_NUMBER)
-                return SchemaFault(type, bound.keyword, "is no number", path, out);
+                return SchemaFault(type, bound.keyword, "is no number", out);
             double b = static_cast<const Number*>(limit)->Get();
             if (!bound.holds(x, b)) {
-                out.push_back({path, std::string("expected ") + bound.expected + " " +
-                                         FormatNumber(b) + ", found " + Describe(&value)});
+                Add(out, std::string("expected ") + bound.expected + " " + FormatNumber(b) +
+                             ", found " + Describe(&value));
                 return;
             }
         }
@@ -219,13 +277,11 @@ private:
 
     // Whether text is one of the strings of the type's oneof list (true when
     // there is no list); false with a finding when the list is malformed.
-    bool InOneOf(const std::string& text, const std::string& type, const Dict& def,
-                 const std::string& path, Findings& out, bool& listed) {
-        const Value* list = def.Get("oneof");
-        listed = list != nullptr;
+    bool InOneOf(std::string_view text, std::string_view type, const Dict& def, Findings& out) {
+        const Value* list = keywords_.In(def, Keywords::kOneOf);
         if (list == nullptr) return true;
         if (list->Type() != POS_TYPE_ARRAY) {
-            SchemaFault(type, "oneof", "is no array", path, out);
+            SchemaFault(type, "oneof", "is no array", out);
             return false;
         }
         const auto& choices = static_cast<const Array&>(*list);
@@ -236,125 +292,123 @@ private:
         return false;
     }
 
-    void CheckString(const Value& value, const std::string& type, const Dict& def,
-                     const std::string& path, Findings& out) {
+    void CheckString(const Value& value, std::string_view type, const Dict& def, Findings& out) {
         if (value.Type() != POS_TYPE_STRING) {
-            out.push_back({path, "expected a string, found " + Describe(&value)});
+            Add(out, "expected a string, found " + Describe(&value));
             return;
         }
         size_t before = out.size();
-        bool listed = false;
-        if (!InOneOf(std::string(static_cast<const String&>(value).Text()), type, def, path, out,
-                     listed) &&
+        if (!InOneOf(static_cast<const String&>(value).Text(), type, def, out) &&
             out.size() == before)
-            out.push_back({path, "expected one of " + WriteNotation(*def.Get("oneof")) +
-                                     ", found " + Describe(&value)});
+            Add(out, "expected one of " + WriteNotation(*keywords_.In(def, Keywords::kOneOf)) +
+                         ", found " + Describe(&value));
     }
 
-    void CheckBinData(const Value& value, const std::string& type, const Dict& def,
-                      const std::string& path, Findings& out) {
+    void CheckBinData(const Value& value, std::string_view type, const Dict& def, Findings& out) {
         if (value.Type() != POS_TYPE_BIN_DATA) {
-            out.push_back({path, "expected binary data, found " + Describe(&value)});
+            Add(out, "expected binary data, found " + Describe(&value));
             return;
         }
         size_t before = out.size();
-        bool listed = false;
-        if (!InOneOf(std::string(static_cast<const BinData&>(value).TypeName()), type, def, path,
-                     out, listed) &&
+        if (!InOneOf(static_cast<const BinData&>(value).TypeName(), type, def, out) &&
             out.size() == before)
-            out.push_back({path, "expected binary data of a type in " +
-                                     WriteNotation(*def.Get("oneof")) + ", found " +
-                                     Describe(&value)});
+            Add(out, "expected binary data of a type in " +
+                         WriteNotation(*keywords_.In(def, Keywords::kOneOf)) + ", found " +
+                         Describe(&value));
     }
 
-    void CheckArray(const Value& value, const std::string& type, const Dict& def,
-                    const std::string& path, int depth, Findings& out) {
+    void CheckArray(const Value& value, std::string_view type, const Dict& def, int depth,
+                    Findings& out) {
         if (value.Type() != POS_TYPE_ARRAY) {
-            out.push_back({path, "expected an array, found " + Describe(&value)});
+            Add(out, "expected an array, found " + Describe(&value));
             return;
         }
         const auto& array = static_cast<const Array&>(value);
-        const Value* members = def.Get("membertype");
+        const Value* members = keywords_.In(def, Keywords::kMemberType);
         if (members == nullptr) return;
         if (const String* one = AsString(members)) {
-            for (uint32_t i = 0; i < array.Count(); ++i)
-                Check(array.At(i), one->Text(), MemberPath(path, i), depth + 1, out);
+            for (uint32_t i = 0; i < array.Count(); ++i) {
+                const Step member(*this, i);
+                Check(array.At(i), one->Text(), depth + 1, out);
+            }
             return;
         }
         if (members->Type() != POS_TYPE_ARRAY)
-            return SchemaFault(type, "membertype", "is neither a type name nor a list", path, out);
+            return SchemaFault(type, "membertype", "is neither a type name nor a list", out);
         const auto& types = static_cast<const Array&>(*members);
         if (array.Count() != types.Count()) {
-            out.push_back({path, "expected an array of " + std::to_string(types.Count()) +
-                                     (types.Count() == 1 ? " member" : " members") + ", found " +
-                                     Describe(&value)});
+            Add(out, "expected an array of " + std::to_string(types.Count()) +
+                         (types.Count() == 1 ? " member" : " members") + ", found " +
+                         Describe(&value));
             return;
         }
         for (uint32_t i = 0; i < array.Count(); ++i) {
-            const String* member = AsString(types.At(i));
-            if (member == nullptr)
-                SchemaFault(type, "membertype", "holds something other than a type name",
-                            MemberPath(path, i), out);
+            const Step member(*this, i);
+            const String* memberType = AsString(types.At(i));
+            if (memberType == nullptr)
+                SchemaFault(type, "membertype", "holds something other than a type name", out);
             else
-                Check(array.At(i), member->Text(), MemberPath(path, i), depth + 1, out);
+                Check(array.At(i), memberType->Text(), depth + 1, out);
         }
     }
 
     // The declaration dictionary under keyword, or nullptr; a finding when it
     // is there but no dictionary.
-    const Dict* Declared(const Dict& def, const char* keyword, const std::string& type,
-                         const std::string& path, Findings& out) {
-        const Value* declared = def.Get(keyword);
+    const Dict* Declared(const Dict& def, Keywords::Word word, const char* keyword,
+                         std::string_view type, Findings& out) {
+        const Value* declared = keywords_.In(def, word);
         if (declared == nullptr) return nullptr;
         if (declared->Type() != POS_TYPE_DICT) {
-            SchemaFault(type, keyword, "is no dictionary", path, out);
+            SchemaFault(type, keyword, "is no dictionary", out);
             return nullptr;
         }
         return static_cast<const Dict*>(declared);
     }
 
-    void CheckDict(const Value& value, const std::string& type, const Dict& def,
-                   const std::string& path, int depth, Findings& out) {
+    void CheckDict(const Value& value, std::string_view type, const Dict& def, int depth,
+                   Findings& out) {
         if (value.Type() != POS_TYPE_DICT) {
-            out.push_back({path, "expected a dictionary, found " + Describe(&value)});
+            Add(out, "expected a dictionary, found " + Describe(&value));
             return;
         }
         const auto& dict = static_cast<const Dict&>(value);
-        const Dict* required = Declared(def, "required", type, path, out);
-        const Dict* optional = Declared(def, "optional", type, path, out);
-        dict.ForEach([&](std::string_view key, const Value& member) {
-            std::string child = ChildPath(path, key);
+        const Dict* required = Declared(def, Keywords::kRequired, "required", type, out);
+        const Dict* optional = Declared(def, Keywords::kOptional, "optional", type, out);
+        // Keys are interned atoms in every dictionary, so a key is looked up
+        // in the declarations by its atom.
+        dict.ForEachEntry([&](KOVStringAtom key, const Value& member) {
+            const Step child(*this, HeldAtomView(key));
             const Value* declared = required != nullptr ? required->Get(key) : nullptr;
             if (declared == nullptr && optional != nullptr) declared = optional->Get(key);
             if (declared == nullptr) {
-                out.push_back({child, "expected no key of this name in a " + type + ", found " +
-                                          Describe(&member)});
+                Add(out, "expected no key of this name in a " + std::string(type) + ", found " +
+                             Describe(&member));
             } else if (const String* memberType = AsString(declared)) {
-                Check(&member, memberType->Text(), child, depth + 1, out);
+                Check(&member, memberType->Text(), depth + 1, out);
             } else {
-                SchemaFault(type, "key declaration", "names no type for this key", child, out);
+                SchemaFault(type, "key declaration", "names no type for this key", out);
             }
         });
         if (required == nullptr) return;
-        required->ForEach([&](std::string_view key, const Value& declared) {
+        required->ForEachEntry([&](KOVStringAtom key, const Value& declared) {
             if (dict.Get(key) != nullptr) return;
+            const Step child(*this, HeldAtomView(key));
             const String* memberType = AsString(&declared);
-            out.push_back({ChildPath(path, key),
-                           "expected a value of type " +
-                               (memberType != nullptr ? std::string(memberType->Text()) : "?") +
-                               " (required), found none"});
+            Add(out, "expected a value of type " +
+                         (memberType != nullptr ? std::string(memberType->Text()) : "?") +
+                         " (required), found none");
         });
     }
 
-    void CheckUnion(const Value& value, const std::string& type, const Dict& def,
-                    const std::string& path, int depth, Findings& out) {
-        const Value* set = def.Get("set");
+    void CheckUnion(const Value& value, std::string_view type, const Dict& def, int depth,
+                    Findings& out) {
+        const Value* set = keywords_.In(def, Keywords::kSet);
         if (set == nullptr || set->Type() != POS_TYPE_ARRAY ||
             static_cast<const Array*>(set)->Count() == 0)
-            return SchemaFault(type, "set", "lists no member types", path, out);
+            return SchemaFault(type, "set", "lists no member types", out);
         for (const auto& active : unions_)
             if (active.first == &value && active.second == type)
-                return SchemaFault(type, "set", "leads back to the union itself", path, out);
+                return SchemaFault(type, "set", "leads back to the union itself", out);
         const auto& members = static_cast<const Array&>(*set);
         unions_.emplace_back(&value, type);
         Findings fewest;
@@ -363,10 +417,10 @@ private:
             Findings these;
             if (const String* member = AsString(members.At(i))) {
                 retrying_ += i > 0;
-                Check(&value, member->Text(), path, depth + 1, these);
+                Check(&value, member->Text(), depth + 1, these);
                 retrying_ -= i > 0;
             } else
-                SchemaFault(type, "set", "holds something other than a type name", path, these);
+                SchemaFault(type, "set", "holds something other than a type name", these);
             if (these.empty()) {
                 unions_.pop_back();
                 return;
@@ -379,13 +433,17 @@ private:
     }
 
     const Dict& schema_;
-    const TypeChecks& checks_;
+    const CheckList& checks_;
+    const Keywords keywords_;
     std::string rootPath_;
+    // The key path of the value being checked, grown and shrunk by Steps.
+    std::string path_;
     int retrying_ = 0;  // unions up the walk that are trying a later member type
     int64_t retrySteps_ = 0;
     // Unions being decided, with the value they are decided for: a union that
-    // reaches itself without descending into the value would never end.
-    std::vector<std::pair<const Value*, std::string>> unions_;
+    // reaches itself without descending into the value would never end. The
+    // type names are texts of the held schema.
+    std::vector<std::pair<const Value*, std::string_view>> unions_;
 };
 
 std::vector<std::string> Texts(Findings& findings, const std::string& rootPath) {
@@ -398,9 +456,19 @@ std::vector<std::string> Texts(Findings& findings, const std::string& rootPath) 
 
 }  // namespace
 
-std::string PathKey(std::string_view key) {
-    if (key.empty()) return "%00";
-    std::string out;
+void AppendPathKey(std::string& out, std::string_view key) {
+    if (key.empty()) {
+        out += "%00";
+        return;
+    }
+    // Nearly every key is written as it stands.
+    const auto plain = [](char c) {
+        return c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '%';
+    };
+    if (std::all_of(key.begin(), key.end(), plain)) {
+        out.append(key);
+        return;
+    }
     for (char c : key) {
         switch (c) {
             case ' ':
@@ -422,6 +490,11 @@ std::string PathKey(std::string_view key) {
                 out += c;
         }
     }
+}
+
+std::string PathKey(std::string_view key) {
+    std::string out;
+    AppendPathKey(out, key);
     return out;
 }
 
@@ -491,12 +564,16 @@ std::vector<std::string> StructValidator::Validate(const Value* value,
     // The walk works on copies of the registrations and holds the schema, so
     // that a check which registers, or drops the validator, cannot pull
     // anything from under it.
-    TypeChecks checks = checks_;
+    CheckList checks(checks_.begin(), checks_.end());
+    std::sort(checks.begin(), checks.end(),
+              [](const CheckList::value_type& a, const CheckList::value_type& b) {
+                  return a.first < b.first;
+              });
     Held<Dict> schema(schema_);
     Findings findings;
     std::string rootPath = PathKey(typeName);
     Walker walker(*schema.Get(), checks, rootPath);
-    walker.Check(value, typeName, "", 0, findings);
+    walker.Check(value, typeName, 0, findings);
     if (walker.Exhausted())
         findings.push_back({"", "expected a schema whose unions can be decided in " +
                                     std::to_string(kMaxRetrySteps) +

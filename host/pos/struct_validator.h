@@ -68,6 +68,7 @@ private:
 
 // A key as it stands in a key path.
 std::string PathKey(std::string_view key);
+void AppendPathKey(std::string& out, std::string_view key);
 // A value as messages name it: "the number 3", "the string 'Left'", ...
 std::string Describe(const Value* value);
 

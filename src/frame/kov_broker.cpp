@@ -1,5 +1,7 @@
 #include "frame/kov_broker.h"
 
+#include <cstring>
+
 #include <new>
 
 #include "frame/kov_broker_state.h"
@@ -293,12 +295,15 @@ void UnregisterInterface(const char* interfaceName) {
 }
 
 void* FindInstanceData(KOVContainer container, const char* instanceName) {
-    CKOVStringAtom name(instanceName);
-    const char* nameText = name.Text();
+    // The primary instance's name is an interned atom text: when it reads as
+    // the name asked for, it is that name's atom, and none has to be made to
+    // tell. This is the path of every call on the component's own containers.
     const KOVInstanceHeader* header = KOVContainerProcs::Header(container);
-    if (header != nullptr && nameText != nullptr && header->instanceName == nameText) {
+    if (header != nullptr && header->instanceName != nullptr &&
+        std::strcmp(header->instanceName, instanceName) == 0) {
         return header->instanceData;
     }
+    CKOVStringAtom name(instanceName);
     void* data = nullptr;
     CheckHostError(KOVContainerProcs::NGetInstance(&data, container, name.Get()));
     return data;

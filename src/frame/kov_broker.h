@@ -94,7 +94,7 @@ void ReportError(const char* text);
 void UnregisterInterface(const char* interfaceName);
 
 // The instance data of that name behind the container: the primary instance
-// when its name is the same atom text, else the broker's NGetInstance.
+// when its name is that text, else the broker's NGetInstance.
 void* FindInstanceData(KOVContainer container, const char* instanceName);
 
 // The broker's core errors 0 and 1, held from start-up to shut-down.

@@ -49,6 +49,11 @@ bool CPOSDict::Known(const char* name) const {
     return get(value_, key.Get()) != nullptr;
 }
 
+bool CPOSDict::Known(const CKOVStringAtom& key) const {
+    RequireValue();
+    return POSProc<POSDictGetProc>(POSDictTable(), kGet)(value_, key.Get()) != nullptr;
+}
+
 void CPOSDict::Put(const char* name, const CPOSObject& value) {
     RequireValue();
     if (value.IsEmpty()) RaiseInvalidContainer();

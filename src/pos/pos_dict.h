@@ -40,6 +40,7 @@ public:
     // entry back under a key kept from before cannot fail for want of one.
     void Put(const KOV_T_NMT::CKOVStringAtom& key, const CPOSObject& value);
     void Remove(const KOV_T_NMT::CKOVStringAtom& key);
+    bool Known(const KOV_T_NMT::CKOVStringAtom& key) const;
     uint32_t KeyCount() const;
 };
 

@@ -27,12 +27,13 @@ CPOSDict CloneDict(const CPOSDict& dict) {
 
 // Drops from work every key of settings that the settings type neither has
 // as a keyword of its own nor declares as optional. The walk goes over the
-// original, since work changes under it.
+// original, since work changes under it. One atom per key serves all three
+// lookups.
 void PruneUndeclaredKeys(const CPOSDict& settings, const CPOSDict& settingsType,
                          const CPOSDict& declared, CPOSDict& work) {
     CPOSDictIterator keys(settings);
     for (keys.Begin(); !keys.IsDone(); keys.Next()) {
-        const char* key = keys.CurKey();
+        const KOV_T_NMT::CKOVStringAtom key(keys.CurKey());
         if (!settingsType.Known(key) && !declared.Known(key)) work.Remove(key);
     }
 }

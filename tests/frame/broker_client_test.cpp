@@ -89,11 +89,16 @@ TEST_F(BrokerClient, FindInstanceDataTakesTheHeaderFastPathForItsOwnInstance) {
     EXPECT_THROW(FindInstanceData(nullptr, "PDFSettingsImpl"), CKOVError);
 }
 
-TEST_F(BrokerClient, FindInstanceDataWithoutAtomIsOutOfMemory) {
+// The primary instance is recognised by its name's text, so finding it
+// needs no atom; asking the broker for another instance does.
+TEST_F(BrokerClient, FindInstanceDataNeedsAnAtomOnlyBeyondThePrimaryInstance) {
     int own = 0;
+    int theirs = 0;
     KOVContainer mine = broker.NewContainer("PDFSettingsInterface", "PDFSettingsImpl", &own);
+    KOVContainer other = broker.NewContainer("OtherInterface", "OtherImpl", &theirs);
     broker.FailNewAtom(true);
-    EXPECT_THROW(FindInstanceData(mine, "PDFSettingsImpl"), std::bad_alloc);
+    EXPECT_EQ(FindInstanceData(mine, "PDFSettingsImpl"), &own);
+    EXPECT_THROW(FindInstanceData(other, "PDFSettingsImpl"), std::bad_alloc);
     broker.FailNewAtom(false);
 }
 

@@ -80,6 +80,9 @@ struct WalkedProcedure {
     // A complete answer that differs from the reference but that the
     // procedure may give when a failure was forgiven on the way.
     std::function<bool(const std::string& value)> forgiven;
+    // Whether the procedure makes any host call that can fail. GetSettings
+    // finds its object and hands over a reference, neither of which can.
+    bool makesFailingCalls = true;
 };
 
 bool NotForgiven(const std::string&) {
@@ -126,7 +129,7 @@ const WalkedProcedure kProcedures[] = {
                                                  : "another dictionary");
          });
      },
-     NotForgiven},
+     NotForgiven, /*makesFailingCalls=*/false},
     {"SetSettings",
      [](Stage& s) {
          const host_side::Procedures procs = s.procs;
@@ -252,7 +255,11 @@ TEST_P(FaultWalk, EveryFailingHostCallGivesTheFailureAnswerOrAForgivenOneAndLeak
             ++faultsMet;
         }
     }
-    EXPECT_GT(faultsMet, 0) << "the walk met no failing call";
+    if (procedure.makesFailingCalls) {
+        EXPECT_GT(faultsMet, 0) << "the walk met no failing call";
+    } else {
+        EXPECT_EQ(faultsMet, 0) << "the walk met failing calls the table says it has none of";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProcedure, FaultWalk, ::testing::ValuesIn(kProcedures),

@@ -7,7 +7,12 @@ namespace {
 class HostFaultSweep : public FaultSweep {};
 
 TEST_P(HostFaultSweep, EveryFailingHostCall) {
-    EXPECT_GT(Sweep(HostFaultKinds()), 0) << "every procedure makes host calls that can fail";
+    const int64_t failingRuns = Sweep(HostFaultKinds());
+    if (GetParam().makesFailingHostCalls) {
+        EXPECT_GT(failingRuns, 0) << "the procedure makes host calls that can fail";
+    } else {
+        EXPECT_EQ(failingRuns, 0) << "the procedure makes host calls that can fail after all";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryProcedure, HostFaultSweep, ::testing::ValuesIn(SweptProcedures()),

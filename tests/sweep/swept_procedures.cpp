@@ -131,7 +131,7 @@ std::vector<SweptProcedure> MakeTable() {
                                                      : "another dictionary");
              });
          },
-         NotForgiven},
+         NotForgiven, /*writes=*/false, /*makesFailingHostCalls=*/false},
         {"SetSettings",
          [](Stage& s) {
              const host_side::Procedures procs = s.procs;

@@ -57,6 +57,10 @@ struct SweptProcedure {
     std::function<bool(const std::string& answer, const std::string& reference, bool fileSystem)>
         forgiven;
     bool writes = false;  // whether the out file may change
+    // Whether any of the reference host's calls that the procedure makes can
+    // fail. GetSettings finds its object and hands over a reference, neither
+    // of which can.
+    bool makesFailingHostCalls = true;
 };
 
 const std::vector<SweptProcedure>& SweptProcedures();

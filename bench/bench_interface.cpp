@@ -1,0 +1,557 @@
+// The component measured through its door: every figure calls the procedures
+// the component registers, found through the broker as a host finds them
+// once PDFSettingsInitialize(&KOVHostBootstrap) has run, and is a ratio of
+// medians of repetitions against a baseline measured in the same run:
+//
+//   reading and writing    "NewFromStream" and "GetJobOptionsData" of a settings
+//                          file against nlohmann-json parsing and dumping the same
+//                          settings as JSON
+//   validation             "IsPDFSettingsValid" of the default settings against
+//                          reading them from text with "NewFromStream"
+//   listing                "GetListofPDFSettings" over 1 000 and 10 000 files
+//                          against a bare walk making the same directory reads
+//   the broker             a registered procedure against the same operation on
+//                          the settings object, called directly
+//   the tool               `pdfsettings check` of a sample, the whole process,
+//                          against a process that loads the library and cats
+//                          the sample (bench_load_and_read)
+//
+// With --table_only the library's own report goes to standard error and only
+// the table reaches standard output.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "frame/kov_broker.h"
+#include "frame/lifecycle.h"
+#include "frame/settings_container.h"
+#include "frame/shared_buffer_holder.h"
+#include "frame/stream_client.h"
+#include "host/kovhost.h"
+#include "kov/pdfsettings.h"
+#include "platform/win_api.h"
+#include "pos/pos_wrappers.h"
+#include "ratio_reporter.h"
+#include "settings/standard_texts.h"
+#include "settings_json.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using KOV_T_NMT::CKOVStreamClient;
+
+// The host's side: the component's procedures and the two container calls a
+// host needs to hold and let go of what they answer, bound once.
+struct Host {
+    KOVAddRefContainerV2Proc addRef = nullptr;
+    KOVReleaseContainerProc release = nullptr;
+    PDFSettingsNewFromStreamProc newFromStream = nullptr;
+    PDFSettingsNewFromFileProc newFromFile = nullptr;
+    PDFSettingsNewFromDictProc newFromDict = nullptr;
+    PDFSettingsGetJobOptionsDataProc getJobOptionsData = nullptr;
+    PDFSettingsGetSettingsProc getSettings = nullptr;
+    PDFSettingsIsPDFSettingsValidProc isValid = nullptr;
+    PDFSettingsIsDirtyProc isDirty = nullptr;
+    PDFSettingsGetListofPDFSettingsProc getList = nullptr;
+    const char* schema = nullptr;
+
+    bool Bind() {
+        addRef = kovhost::Proc<KOVAddRefContainerV2Proc>(KOV_CONTAINER_INTERFACE, "AddRef",
+                                                         KOV_ADD_REF_CONTAINER_PROC);
+        release = kovhost::Proc<KOVReleaseContainerProc>(KOV_CONTAINER_INTERFACE, "Release",
+                                                         KOV_RELEASE_CONTAINER_PROC);
+        newFromStream = kovhost::Proc<PDFSettingsNewFromStreamProc>(
+            PDFSETTINGS_INTERFACE, PDFSETTINGS_NEW_FROM_STREAM, PDFSETTINGS_NEW_FROM_STREAM_PROC);
+        newFromFile = kovhost::Proc<PDFSettingsNewFromFileProc>(
+            PDFSETTINGS_INTERFACE, PDFSETTINGS_NEW_FROM_FILE, PDFSETTINGS_NEW_FROM_FILE_PROC);
+        newFromDict = kovhost::Proc<PDFSettingsNewFromDictProc>(
+            PDFSETTINGS_INTERFACE, PDFSETTINGS_NEW_FROM_DICT, PDFSETTINGS_NEW_FROM_DICT_PROC);
+        getJobOptionsData = kovhost::Proc<PDFSettingsGetJobOptionsDataProc>(
+            PDFSETTINGS_INTERFACE, PDFSETTINGS_GET_JOB_OPTIONS_DATA,
+            PDFSETTINGS_GET_JOB_OPTIONS_DATA_PROC);
+        getSettings = kovhost::Proc<PDFSettingsGetSettingsProc>(
+            PDFSETTINGS_INTERFACE, PDFSETTINGS_GET_SETTINGS, PDFSETTINGS_GET_SETTINGS_PROC);
+        isValid = kovhost::Proc<PDFSettingsIsPDFSettingsValidProc>(
+            PDFSETTINGS_INTERFACE, PDFSETTINGS_IS_VALID, PDFSETTINGS_IS_VALID_PROC);
+        isDirty = kovhost::Proc<PDFSettingsIsDirtyProc>(PDFSETTINGS_INTERFACE, PDFSETTINGS_IS_DIRTY,
+                                                        PDFSETTINGS_IS_DIRTY_PROC);
+        getList = kovhost::Proc<PDFSettingsGetListofPDFSettingsProc>(
+            PDFSETTINGS_STATICS_INTERFACE, PDFSETTINGS_GET_LIST, PDFSETTINGS_GET_LIST_PROC);
+        schema = PDFSettingsGetStandardTexts()[0];
+        const void* all[] = {reinterpret_cast<const void*>(addRef),
+                             reinterpret_cast<const void*>(release),
+                             reinterpret_cast<const void*>(newFromStream),
+                             reinterpret_cast<const void*>(newFromFile),
+                             reinterpret_cast<const void*>(newFromDict),
+                             reinterpret_cast<const void*>(getJobOptionsData),
+                             reinterpret_cast<const void*>(getSettings),
+                             reinterpret_cast<const void*>(isValid),
+                             reinterpret_cast<const void*>(isDirty),
+                             reinterpret_cast<const void*>(getList)};
+        for (const void* proc : all) {
+            if (proc == nullptr) return false;
+        }
+        return true;
+    }
+
+    // Lets go of a container a procedure answered with no reference for
+    // the caller, as a host that is done with it does. False for none.
+    bool Drop(KOVContainer answered) const {
+        if (answered == nullptr) return false;
+        addRef(answered);
+        release(answered);
+        return true;
+    }
+};
+
+Host gHost;
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+CKOVStreamClient StreamOf(const std::string& bytes) {
+    CKOVStreamClient stream = CKOVStreamClient::NewPositionableMemoryStream();
+    stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    stream.Seek(0, KOV_SEEK_START);
+    return stream;
+}
+
+std::string StreamText(CKOVStreamClient stream) {
+    std::string text;
+    stream.Seek(0, KOV_SEEK_START);
+    char block[4096];
+    for (uint32_t got = 0; (got = stream.Read(block, sizeof block)) > 0;) text.append(block, got);
+    return text;
+}
+
+// A settings container the host holds with one reference until the end.
+class HeldSettings {
+public:
+    HeldSettings() = default;
+    explicit HeldSettings(KOVContainer answered) : handle_(answered) {
+        if (handle_ != nullptr) gHost.addRef(handle_);
+    }
+    HeldSettings(const HeldSettings&) = delete;
+    HeldSettings& operator=(const HeldSettings&) = delete;
+    HeldSettings& operator=(HeldSettings&& other) noexcept {
+        std::swap(handle_, other.handle_);
+        return *this;
+    }
+    ~HeldSettings() {
+        if (handle_ != nullptr) gHost.release(handle_);
+    }
+    KOVContainer Get() const { return handle_; }
+
+private:
+    KOVContainer handle_ = nullptr;
+};
+
+// Everything the benchmarks work on, made before any of them runs.
+struct Inputs {
+    // Reading and writing: a sample settings file, its text in a host
+    // stream, the settings made from it and the same settings as JSON.
+    CKOVStreamClient sampleStream;
+    HeldSettings sample;
+    std::string sampleJson;
+    // Validation: the default settings (their registry name a literal
+    // string, so that they validate clean) in a stream and as a container.
+    CKOVStreamClient defaultsStream;
+    HeldSettings defaults;
+    // The broker: settings read from a file, so that IsDirty looks at it.
+    HeldSettings fromFile;
+    std::string samplePath;
+};
+
+Inputs& TheInputs() {
+    static Inputs inputs;
+    return inputs;
+}
+
+CPOSDict CleanDefaults() {
+    const char* error = nullptr;
+    CPOSDict settings(
+        CPOSObject(POSObjectStatics::CreateFromText(PDFSettingsGetStandardTexts()[1], &error)),
+        /*lenient=*/false);
+    const CPOSString registry(settings.Get("PDFXRegistryName", false), false);
+    const std::string name = registry.Get();
+    settings.Put("PDFXRegistryName", CPOSBinData::New("JoboptionsString", name.data(),
+                                                      static_cast<uint32_t>(name.size())));
+    return settings;
+}
+
+KOV_T_NMT::CKOVSharedBuffer PathBuffer(const std::string& ascii) {
+    KOV_T_NMT::CKOVSharedBuffer buffer =
+        KOV_T_NMT::CKOVSharedBuffer::Make(static_cast<uint32_t>(2 * ascii.size() + 2));
+    uint8_t* bytes = buffer.Bytes();
+    bytes[0] = 0xFE;
+    bytes[1] = 0xFF;
+    for (size_t i = 0; i < ascii.size(); ++i) {
+        bytes[2 + 2 * i] = 0;
+        bytes[3 + 2 * i] = static_cast<uint8_t>(ascii[i]);
+    }
+    return buffer;
+}
+
+// False, with the reason on standard error, when an input cannot be made.
+bool PrepareInputs() {
+    Inputs& in = TheInputs();
+    in.samplePath = std::string(PDFSETTINGS_SAMPLES) + "/Standard.joboptions";
+    const std::string sampleText = FileBytes(in.samplePath);
+    in.sampleStream = StreamOf(sampleText);
+    in.sample = HeldSettings(gHost.newFromStream(in.sampleStream.Handle(), gHost.schema));
+    if (sampleText.empty() || in.sample.Get() == nullptr) {
+        std::fprintf(stderr, "bench_interface: %s does not read\n", in.samplePath.c_str());
+        return false;
+    }
+    const CPOSDict settings(gHost.getSettings(in.sample.Get()));
+    in.sampleJson = SettingsToJson(settings).dump();
+
+    const CPOSDict clean = CleanDefaults();
+    const HeldSettings fromDict(gHost.newFromDict(clean.Handle(), gHost.schema));
+    in.defaultsStream =
+        StreamOf(StreamText(CKOVStreamClient(gHost.getJobOptionsData(fromDict.Get()))));
+    in.defaults = HeldSettings(gHost.newFromStream(in.defaultsStream.Handle(), gHost.schema));
+    const CPOSArray findings(gHost.isValid(in.defaults.Get()));
+    if (findings.Count() != 0) {
+        std::fprintf(stderr, "bench_interface: the default settings do not validate clean\n");
+        return false;
+    }
+    in.fromFile = HeldSettings(gHost.newFromFile(PathBuffer(in.samplePath).Handle(), gHost.schema));
+    if (in.fromFile.Get() == nullptr) {
+        std::fprintf(stderr, "bench_interface: NewFromFile does not read the sample\n");
+        return false;
+    }
+    return true;
+}
+
+// Reading and writing ------------------------------------------------------
+
+void Read(benchmark::State& state, const CKOVStreamClient* text) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        if (!gHost.Drop(gHost.newFromStream(text->Handle(), gHost.schema))) {
+            state.SkipWithError("NewFromStream failed");
+            return;
+        }
+    }
+}
+
+void Write(benchmark::State& state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        if (!gHost.Drop(gHost.getJobOptionsData(TheInputs().sample.Get()))) {
+            state.SkipWithError("GetJobOptionsData failed");
+            return;
+        }
+    }
+}
+
+void JsonParse(benchmark::State& state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        nlohmann::json settings = nlohmann::json::parse(TheInputs().sampleJson);
+        benchmark::DoNotOptimize(settings);
+    }
+}
+
+void JsonDump(benchmark::State& state) {
+    const nlohmann::json settings = nlohmann::json::parse(TheInputs().sampleJson);
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        std::string text = settings.dump(2);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+
+// Validation ----------------------------------------------------------------
+
+void Validate(benchmark::State& state) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        if (!gHost.Drop(gHost.isValid(TheInputs().defaults.Get()))) {
+            state.SkipWithError("IsPDFSettingsValid failed");
+            return;
+        }
+    }
+}
+
+// The broker ----------------------------------------------------------------
+
+void BrokerGetSettings(benchmark::State& state) {
+    const KOVContainer settings = TheInputs().sample.Get();
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        benchmark::DoNotOptimize(gHost.getSettings(settings));
+    }
+}
+
+// What the procedure does once it has the object: take the dictionary and
+// hand it over.
+void DirectGetSettings(benchmark::State& state) {
+    const PDFSettingsImpl::PDFSettingsObject& object =
+        PDFSettingsImpl::FindSettingsObject(TheInputs().sample.Get());
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        CPOSDict dict = object.GetSettings();
+        benchmark::DoNotOptimize(dict.HandOver());
+    }
+}
+
+void BrokerIsDirty(benchmark::State& state) {
+    const KOVContainer settings = TheInputs().fromFile.Get();
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        benchmark::DoNotOptimize(gHost.isDirty(settings));
+    }
+}
+
+void DirectIsDirty(benchmark::State& state) {
+    PDFSettingsImpl::PDFSettingsObject& object =
+        PDFSettingsImpl::FindSettingsObject(TheInputs().fromFile.Get());
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        benchmark::DoNotOptimize(object.IsDirty());
+    }
+}
+
+// Listing -------------------------------------------------------------------
+
+const char* const kSettingsBelow = "/Orlix/Orlix PDF/Settings";
+
+// A configuration root with that many settings files, half in the shared
+// folder and half in the user's.
+struct Installation {
+    std::string root;
+    int files = 0;
+
+    std::string SharedFolder() const { return root + "/config-dirs" + kSettingsBelow; }
+    std::string UserFolder() const { return root + "/config" + kSettingsBelow; }
+
+    void Make(const std::string& base, int count) {
+        root = base + "/" + std::to_string(count);
+        files = count;
+        fs::create_directories(SharedFolder());
+        fs::create_directories(UserFolder());
+        for (int i = 0; i < count; ++i) {
+            const std::string& folder = i % 2 == 0 ? SharedFolder() : UserFolder();
+            std::ofstream(folder + "/Settings " + std::to_string(i) + ".joboptions") << "<< >>\n";
+        }
+    }
+    // Points the configuration folders here.
+    void Use() const {
+        setenv("HOME", root.c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", (root + "/config-dirs").c_str(), 1);
+    }
+};
+
+Installation gSmall;
+Installation gLarge;
+
+void Listing(benchmark::State& state, const Installation* installation) {
+    installation->Use();
+    {
+        const CPOSArray list(gHost.getList(nullptr));
+        if (list.Count() != static_cast<uint32_t>(installation->files)) {
+            state.SkipWithError("the listing misses files");
+            return;
+        }
+    }
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        if (!gHost.Drop(gHost.getList(nullptr))) {
+            state.SkipWithError("GetListofPDFSettings failed");
+            return;
+        }
+    }
+}
+
+std::u16string Wide(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+// FindFirstFileW and FindNextFileW over both folders, counting the files.
+void BareWalk(benchmark::State& state, const Installation* installation) {
+    const std::u16string patterns[] = {Wide(installation->SharedFolder() + "/*.joboptions"),
+                                       Wide(installation->UserFolder() + "/*.joboptions")};
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        int64_t files = 0;
+        for (const std::u16string& pattern : patterns) {
+            WIN32_FIND_DATAW found;
+            HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+            // NOLINTNEXTLINE(performance-no-int-to-ptr): the system's marker of no search
+            if (search == INVALID_HANDLE_VALUE) continue;
+            do {
+                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++files;
+                benchmark::DoNotOptimize(found.ftLastWriteTime);
+            } while (FindNextFileW(search, &found) != FALSE);
+            FindClose(search);
+        }
+        if (files != installation->files) {
+            state.SkipWithError("the walk misses files");
+            return;
+        }
+    }
+}
+
+// The tool ------------------------------------------------------------------
+
+// Runs a program to its end with its output thrown away; its exit status, or
+// -1 when it could not be run.
+int RunProcess(const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+void Process(benchmark::State& state, const std::vector<std::string>* arguments) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        const int status = RunProcess(*arguments);
+        // check answers 1 for findings; only 2 and worse are failures.
+        if (status < 0 || status > 1) {
+            state.SkipWithError(
+                ("exit status " + std::to_string(status) + " from " + arguments->front()).c_str());
+            return;
+        }
+    }
+}
+
+// The table -----------------------------------------------------------------
+
+struct Row {
+    const char* figure;
+    const char* over;
+    const char* under;
+    double goal;  // the ratio may be at most this
+    const char* goalText;
+};
+
+const Row kRows[] = {
+    {"read: NewFromStream / nlohmann-json parse", "Read/Standard", "JsonParse/Standard", 1.0,
+     "<= 1.0"},
+    {"write: GetJobOptionsData / nlohmann-json dump", "Write/Standard", "JsonDump/Standard", 1.0,
+     "<= 1.0"},
+    {"validate: IsPDFSettingsValid / NewFromStream, defaults", "Validate/Defaults", "Read/Defaults",
+     3.0, "<= 3"},
+    {"list 1 000 files: GetListofPDFSettings / bare walk", "Listing/1000", "BareWalk/1000", 3.0,
+     "<= 3"},
+    {"list 10 000 files: GetListofPDFSettings / bare walk", "Listing/10000", "BareWalk/10000", 3.0,
+     "<= 3"},
+    {"list growth: 10 000 files / 1 000 files", "Listing/10000", "Listing/1000", 11.0,
+     "about 10 (<= 11)"},
+    {"broker: GetSettings through the broker / directly", "Broker/GetSettings",
+     "Direct/GetSettings", 1.5, "<= 1.5"},
+    {"broker: IsDirty through the broker / directly", "Broker/IsDirty", "Direct/IsDirty", 1.5,
+     "<= 1.5"},
+    {"tool: pdfsettings check / load library + cat", "Process/check", "Process/loadAndCat", 2.0,
+     "<= 2"},
+};
+
+int PrintTable(const RatioReporter& reporter) {
+    std::printf("\n%-56s %8s  %-18s %s\n", "figure (ratio of medians)", "ratio", "goal", "");
+    int missed = 0;
+    for (const Row& row : kRows) {
+        const double ratio = reporter.Ratio(row.over, row.under);
+        const char* verdict = ratio <= 0 ? "not measured" : ratio <= row.goal ? "met" : "missed";
+        if (ratio <= 0 || ratio > row.goal) ++missed;
+        std::printf("%-56s %8.3f  %-18s %s\n", row.figure, ratio, row.goalText, verdict);
+    }
+    return missed;
+}
+
+// Takes --table_only out of the arguments; whether it was there.
+bool TakeTableOnly(int* argc, char** argv) {
+    bool found = false;
+    int kept = 0;
+    for (int i = 0; i < *argc; ++i) {
+        if (std::strcmp(argv[i], "--table_only") == 0) {
+            found = true;
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    *argc = kept;
+    return found;
+}
+
+// Every figure in microseconds per pass, each repetition at least 0.3 s.
+void Configure(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMicrosecond)->MinTime(0.3);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool tableOnly = TakeTableOnly(&argc, argv);
+    char pattern[] = "/tmp/bench-interface-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        std::perror("bench_interface: mkdtemp");
+        return 1;
+    }
+    const std::string base = pattern;
+    gSmall.Make(base, 1000);
+    gLarge.Make(base, 10000);
+    if (PDFSettingsInitialize(&KOVHostBootstrap) != 1 || !gHost.Bind()) {
+        std::fprintf(stderr, "bench_interface: the component does not start\n");
+        return 1;
+    }
+    int status = 1;
+    if (PrepareInputs()) {
+        const Inputs& in = TheInputs();
+        const std::vector<std::string> check = {PDFSETTINGS_TOOL_PATH, "--library",
+                                                PDFSETTINGS_LIBRARY_PATH, "check", in.samplePath};
+        const std::vector<std::string> loadAndCat = {PDFSETTINGS_LOAD_AND_READ_PATH,
+                                                     PDFSETTINGS_LIBRARY_PATH, in.samplePath};
+        Configure(benchmark::RegisterBenchmark("Read/Standard", Read, &in.sampleStream));
+        Configure(benchmark::RegisterBenchmark("JsonParse/Standard", JsonParse));
+        Configure(benchmark::RegisterBenchmark("Write/Standard", Write));
+        Configure(benchmark::RegisterBenchmark("JsonDump/Standard", JsonDump));
+        Configure(benchmark::RegisterBenchmark("Validate/Defaults", Validate));
+        Configure(benchmark::RegisterBenchmark("Read/Defaults", Read, &in.defaultsStream));
+        Configure(benchmark::RegisterBenchmark("Listing/1000", Listing, &gSmall));
+        Configure(benchmark::RegisterBenchmark("BareWalk/1000", BareWalk, &gSmall));
+        Configure(benchmark::RegisterBenchmark("Listing/10000", Listing, &gLarge));
+        Configure(benchmark::RegisterBenchmark("BareWalk/10000", BareWalk, &gLarge));
+        Configure(benchmark::RegisterBenchmark("Broker/GetSettings", BrokerGetSettings));
+        Configure(benchmark::RegisterBenchmark("Direct/GetSettings", DirectGetSettings));
+        Configure(benchmark::RegisterBenchmark("Broker/IsDirty", BrokerIsDirty));
+        Configure(benchmark::RegisterBenchmark("Direct/IsDirty", DirectIsDirty));
+        Configure(benchmark::RegisterBenchmark("Process/check", Process, &check));
+        Configure(benchmark::RegisterBenchmark("Process/loadAndCat", Process, &loadAndCat));
+        benchmark::Initialize(&argc, argv);
+        RatioReporter reporter;
+        if (tableOnly) {
+            reporter.SetOutputStream(&std::cerr);
+            reporter.SetErrorStream(&std::cerr);
+        }
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        PrintTable(reporter);
+        benchmark::Shutdown();
+        status = 0;
+    }
+    TheInputs() = Inputs();
+    PDFSettingsTerminate();
+    std::error_code ignored;
+    fs::remove_all(base, ignored);
+    return status;
+}
