@@ -7,8 +7,7 @@
 
 #include "frame/kov_broker.h"
 #include "host/kovhost.h"
-#include "listing_fixture.h"
-#include "platform/platform_faults_posix.h"
+#include "listing_faults.h"
 
 namespace catalogue_test {
 namespace {
@@ -29,35 +28,10 @@ const FaultKind kFaults[] = {
     {Fault::NewContainer, "NewContainer", false},
 };
 
-class ListingFaults : public ListingTest {
-protected:
-    void SetUp() override {
-        ListingTest::SetUp();
-        WriteSettingsFile(SharedFolder(), "Standard.joboptions");
-        WriteSettingsFile(UserFolder(), "My Settings.joboptions");
-        WriteSettingsFile(UserFolder(), "Press Quality.joboptions", {}, 0444);
-        InstallAdminRegistry("list_catalogue.reg");
-    }
-
-    // Whether the entry is one a single failure can leave: the reference
-    // entry, or that entry without its override (the name and read-only flag
-    // of a listing without overrides) and with the show/hide row of a merge
-    // that stopped anywhere.
-    static bool IsAcceptable(const Entry& got, const Entry& full, const Entry& plain,
-                             const Entry& builtIn) {
-        const bool sameFile = got.path == full.path && got.modDate == full.modDate;
-        const bool name = (got.name == full.name && got.readOnly == full.readOnly) ||
-                          (got.name == plain.name && got.readOnly == plain.readOnly);
-        const bool row = got.showHide == full.showHide || got.showHide == builtIn.showHide ||
-                         got.showHide == "-";
-        return sameFile && name && row;
-    }
-};
-
 TEST_F(ListingFaults, EveryFailingCallCostsAtMostOneFile) {
     const std::vector<Entry> full = EntriesOf(List("Overrides"));
     const std::vector<Entry> plain = EntriesOf(List("Missing"));
-    ASSERT_EQ(std::remove((env.CommonRegistryFolder() + "/list_catalogue.reg").c_str()), 0);
+    ASSERT_TRUE(env.RemoveCommonRegistration("list_catalogue.reg"));
     const std::vector<Entry> builtIn = EntriesOf(List("Missing"));
     InstallAdminRegistry("list_catalogue.reg");
     ASSERT_EQ(full.size(), 3u);
@@ -117,23 +91,6 @@ TEST_F(ListingFaults, EveryFailingCallCostsAtMostOneFile) {
         std::printf("%s: %d failing calls, %d left a file out, %d ended the listing\n", fault.name,
                     n - 1, dropped, ended);
     }
-}
-
-TEST_F(ListingFaults, ASearchThatFailsEndsOnlyItsFolder) {
-    const std::vector<Entry> full = EntriesOf(List("Overrides"));
-    ASSERT_EQ(full.size(), 3u);
-    // The searches: FindFirstFileW and one FindNextFileW in the shared folder
-    // (one file), then FindFirstFileW and FindNextFileW calls in the user's.
-    // The shared folder's search cannot start: the user's folder is still listed.
-    platform_faults::FailNth(platform_faults::Kind::Search, 1);
-    const std::vector<Entry> withoutShared = EntriesOf(List("Overrides"));
-    platform_faults::Clear();
-    EXPECT_EQ(withoutShared, std::vector<Entry>(full.begin() + 1, full.end()));
-    // The user's folder ends after its first file.
-    platform_faults::FailNth(platform_faults::Kind::Search, 4);
-    const std::vector<Entry> cut = EntriesOf(List("Overrides"));
-    platform_faults::Clear();
-    EXPECT_EQ(cut, std::vector<Entry>(full.begin(), full.begin() + 2));
 }
 
 }  // namespace

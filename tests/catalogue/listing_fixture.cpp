@@ -1,14 +1,11 @@
 #include "listing_fixture.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <filesystem>
-#include <fstream>
+#include <system_error>
 
 #include "catalogue/settings_list.h"
-#include "platform/wide_text_posix.h"
+#include "common/test_platform.h"
+#include "common/wide_text.h"
 
 namespace catalogue_test {
 
@@ -49,9 +46,9 @@ std::string FileTimeHex(FileTime time) {
 std::string Utf8Of(const CPOSUnicodeString& text) {
     const uint16_t* units = text.Get();
     if (*units == 0xFEFF) ++units;
-    std::u16string wide;
-    for (; *units != 0; ++units) wide += static_cast<char16_t>(*units);
-    return platform_posix::Utf8FromWide(wide.data(), wide.size());
+    size_t count = 0;
+    while (units[count] != 0) ++count;
+    return test_support::Utf8FromWide(units, count);
 }
 
 std::string RowText(const CPOSDict& row) {
@@ -68,21 +65,16 @@ std::string RowText(const CPOSDict& row) {
 }
 
 void ListingTest::MakeFolder(const std::string& folder) const {
-    fs::create_directories(folder);
+    fs::create_directories(fs::u8path(folder));
 }
 
 void ListingTest::WriteSettingsFile(const std::string& folder, const std::string& name,
-                                    FileTime time, mode_t mode) const {
-    MakeFolder(folder);
-    const std::string path = folder + "/" + name;
-    {
-        std::ofstream file(path, std::ios::binary);
-        file << "<< /CompatibilityLevel 1.4 >> setdistillerparams\n";
-        ASSERT_TRUE(file.good()) << path;
-    }
-    const timespec times[2] = {{time.seconds, time.nanoseconds}, {time.seconds, time.nanoseconds}};
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
-    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+                                    FileTime time, unsigned mode) const {
+    const std::string path = test_support::TempConfigEnv::Below(folder, name);
+    test_support::TempConfigEnv::WriteFile(path,
+                                           "<< /CompatibilityLevel 1.4 >> setdistillerparams\n");
+    ASSERT_TRUE(test_support::SetModificationTime(path, time.seconds, time.nanoseconds)) << path;
+    ASSERT_TRUE(test_support::SetPermissions(path, mode)) << path;
 }
 
 CPOSArray ListingTest::List(const char* subkeyName) {
@@ -114,7 +106,7 @@ Entry ListingTest::EntryOf(const std::string& folder, const std::string& fileNam
     const std::string extension = ".joboptions";
     Entry entry;
     entry.name = fileName.substr(0, fileName.size() - extension.size());
-    entry.path = folder + "/" + fileName;
+    entry.path = test_support::TempConfigEnv::Below(folder, fileName);
     entry.readOnly = readOnly;
     entry.modDate = FileTimeHex(time);
     entry.showHide = showHide;
@@ -122,14 +114,12 @@ Entry ListingTest::EntryOf(const std::string& folder, const std::string& fileNam
 }
 
 std::vector<std::string> DirectoryOrder(const std::string& folder) {
+    // The system's own listing (readdir, FindFirstFileW), names as UTF-8.
     std::vector<std::string> names;
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr) return names;
-    while (const dirent* item = readdir(dir)) {
-        const std::string name = item->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+    std::error_code failed;
+    for (const auto& item : fs::directory_iterator(fs::u8path(folder), failed)) {
+        names.push_back(item.path().filename().u8string());
     }
-    closedir(dir);
     return names;
 }
 

@@ -6,8 +6,6 @@
 #ifndef PDFSETTINGS_TESTS_CATALOGUE_LISTING_FIXTURE_H
 #define PDFSETTINGS_TESTS_CATALOGUE_LISTING_FIXTURE_H
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <ctime>
 #include <ostream>
@@ -45,9 +43,10 @@ protected:
     std::string SharedFolder() const { return env.SharedSettingsFolder(); }
     std::string UserFolder() const { return env.UserSettingsFolder(); }
 
-    // Writes a settings file (making its folders) with that time and mode.
+    // Writes a settings file (making its folders) with that time and
+    // permission bits (test_support::SetPermissions).
     void WriteSettingsFile(const std::string& folder, const std::string& name, FileTime time = {},
-                           mode_t mode = 0644) const;
+                           unsigned mode = 0644) const;
     void MakeFolder(const std::string& folder) const;
     // Installs tests/data/registry/<fixture> as an administrator's registration file.
     void InstallAdminRegistry(const std::string& fixture) const {

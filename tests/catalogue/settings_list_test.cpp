@@ -154,14 +154,15 @@ TEST_F(SettingsList, WhatTheFileNameGivesTheEntry) {
 }
 
 TEST_F(SettingsList, OnlySubfoldersThatTheSearchMatchesAreWalkedOneLevelDeep) {
-    const std::string matching = UserFolder() + "/Company.joboptions";
+    using test_support::TempConfigEnv;
+    const std::string matching = TempConfigEnv::Below(UserFolder(), "Company.joboptions");
+    const std::string shared = TempConfigEnv::Below(SharedFolder(), "Shared.joboptions");
     WriteSettingsFile(matching, "Inner.joboptions", {}, 0644);
-    WriteSettingsFile(matching + "/Deeper.joboptions", "Deep.joboptions");
-    WriteSettingsFile(UserFolder() + "/Other", "Hidden.joboptions");
-    WriteSettingsFile(SharedFolder() + "/Shared.joboptions", "Press Quality.joboptions");
+    WriteSettingsFile(TempConfigEnv::Below(matching, "Deeper.joboptions"), "Deep.joboptions");
+    WriteSettingsFile(TempConfigEnv::Below(UserFolder(), "Other"), "Hidden.joboptions");
+    WriteSettingsFile(shared, "Press Quality.joboptions");
     EXPECT_EQ(EntriesOf(List()),
-              (std::vector<Entry>{EntryOf(SharedFolder() + "/Shared.joboptions",
-                                          "Press Quality.joboptions", 1, {}, "Webbery=0"),
+              (std::vector<Entry>{EntryOf(shared, "Press Quality.joboptions", 1, {}, "Webbery=0"),
                                   EntryOf(matching, "Inner.joboptions", 0)}));
 }
 

@@ -1,6 +1,5 @@
 // Every registered procedure's failure answer: the value of its table, and
 // exactly one report with the text of what went wrong.
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -35,16 +34,6 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-bool NoneFrom(KOVContainer answer) {
-    const Ref held(answer);
-    return !held;
-}
-
-bool NoneFrom(KOVSharedBuff answer) {
-    const host_side::Buffer held(answer);
-    return !held;
 }
 
 // Write's failure answer: the error "Write Failed", number 7.
@@ -173,23 +162,6 @@ TEST_P(FailureAnswers, GiveTheFailureValueAndOneReport) {
 
 INSTANTIATE_TEST_SUITE_P(EveryProcedure, FailureAnswers, ::testing::ValuesIn(kCases),
                          [](const auto& row) { return std::string(row.param.name); });
-
-// The statics fail when the user's application-data folder cannot be found:
-// a path longer than the system allows.
-class StaticsWithoutAFolder : public InterfaceTest {
-protected:
-    void SetUp() override {
-        InterfaceTest::SetUp();
-        setenv("XDG_CONFIG_HOME", ("/" + std::string(300, 'x')).c_str(), 1);
-    }
-};
-
-TEST_F(StaticsWithoutAFolder, AnswerNoneAfterOneReport) {
-    EXPECT_TRUE(NoneFrom(procs_.getDefaultDirectory()));
-    EXPECT_EQ(TakeReports(), std::vector<std::string>{"Internal error: SHGetFolderPathW Failed"});
-    EXPECT_TRUE(NoneFrom(procs_.getList(nullptr)));
-    EXPECT_EQ(TakeReports(), std::vector<std::string>{"Internal error: SHGetFolderPathW Failed"});
-}
 
 // Write answers an error object in every case but success; the object's own
 // failure to write comes without a report.

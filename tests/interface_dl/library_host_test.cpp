@@ -1,7 +1,6 @@
 // A host that knows the component only as a library loaded at run time: it
 // starts it, finds the eleven procedures through the broker and does the
 // main job with them, then stops it and unloads it with nothing left alive.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "common/temp_config_env.h"
+#include "common/test_platform.h"
 #include "interface/host_side.h"
 #include "kov/pos.h"
 #include "kovhost.h"
@@ -22,14 +22,14 @@ class LoadedComponent : public ::testing::Test {
 protected:
     void SetUp() override {
         kovhost::ClearReportedErrors();
-        handle_ = dlopen(PDFSETTINGS_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle_, nullptr) << dlerror();
+        handle_ = test_support::OpenLibrary(PDFSETTINGS_LIBRARY_PATH);
+        ASSERT_NE(handle_, nullptr) << test_support::LastLibraryError();
         initialize_ = reinterpret_cast<PDFSettingsInitializeFn>(
-            dlsym(handle_, PDFSETTINGS_INITIALIZE_EXPORT));
-        terminate_ =
-            reinterpret_cast<PDFSettingsTerminateFn>(dlsym(handle_, PDFSETTINGS_TERMINATE_EXPORT));
+            test_support::LibrarySymbol(handle_, PDFSETTINGS_INITIALIZE_EXPORT));
+        terminate_ = reinterpret_cast<PDFSettingsTerminateFn>(
+            test_support::LibrarySymbol(handle_, PDFSETTINGS_TERMINATE_EXPORT));
         auto texts = reinterpret_cast<PDFSettingsGetStandardTextsFn>(
-            dlsym(handle_, PDFSETTINGS_GET_STANDARD_TEXTS_EXPORT));
+            test_support::LibrarySymbol(handle_, PDFSETTINGS_GET_STANDARD_TEXTS_EXPORT));
         ASSERT_TRUE(initialize_ && terminate_ && texts);
         schema_ = texts()[0];
         ASSERT_EQ(initialize_(&KOVHostBootstrap), 1);
@@ -49,7 +49,7 @@ protected:
     }
 
     test_support::TempConfigEnv env_;
-    void* handle_ = nullptr;
+    test_support::LibraryHandle handle_ = nullptr;
     PDFSettingsInitializeFn initialize_ = nullptr;
     PDFSettingsTerminateFn terminate_ = nullptr;
     const char* schema_ = nullptr;
