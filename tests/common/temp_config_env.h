@@ -115,6 +115,13 @@ public:
         SyncRegistrations(CommonRegistryFolder(), RegistryHive::kLocalMachine);
         return removed;
     }
+    // Renames a common registration file, which moves it in the name order.
+    void RenameCommonRegistration(const std::string& from, const std::string& to) const {
+        std::filesystem::rename(
+            std::filesystem::u8path(CommonRegistryFolder() + Separator() + from),
+            std::filesystem::u8path(CommonRegistryFolder() + Separator() + to));
+        SyncRegistrations(CommonRegistryFolder(), RegistryHive::kLocalMachine);
+    }
     // Copies a fixture from tests/data/registry, under its own name or another.
     void CopyUserRegistration(const std::string& fixture, std::string as = "") const {
         WriteUserRegistration(as.empty() ? fixture : as, Fixture(fixture));
