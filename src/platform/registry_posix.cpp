@@ -205,20 +205,22 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD 
         if (maxClassLength != nullptr) *maxClassLength = 0;
         if (securityDescriptorSize != nullptr) *securityDescriptorSize = 0;
         if (lastWriteTime != nullptr) *lastWriteTime = FILETIME{0, 0};
-        // Name lengths are in the A functions' characters, UTF-8 bytes,
-        // which is never fewer than the UTF-16 units of the same name; the
-        // longest data is the larger of its two forms, so that a buffer of
-        // that size serves RegEnumValueA and RegEnumValueW alike.
+        // As Windows answers the A function too: name lengths in Unicode
+        // characters (UTF-16 units), however many bytes the A functions'
+        // names take, and the longest data as it is stored (strings in
+        // UTF-16).
+        const auto units = [](const std::string& name) {
+            return platform_posix::WideFromUtf8(name.data(), name.size()).size();
+        };
         size_t longestSubkey = 0;
         for (const auto& subkey : found->Subkeys()) {
-            longestSubkey = std::max(longestSubkey, subkey->Name().size());
+            longestSubkey = std::max(longestSubkey, units(subkey->Name()));
         }
         size_t longestName = 0;
         size_t longestData = 0;
         for (const RegistryValue& value : found->Values()) {
-            longestName = std::max(longestName, value.name.size());
-            longestData =
-                std::max({longestData, value.data.size(), platform_posix::AnsiData(value).size()});
+            longestName = std::max(longestName, units(value.name));
+            longestData = std::max(longestData, value.data.size());
         }
         if (subKeys != nullptr) *subKeys = static_cast<DWORD>(found->Subkeys().size());
         if (maxSubKeyLength != nullptr) *maxSubKeyLength = static_cast<DWORD>(longestSubkey);

@@ -202,9 +202,18 @@ TEST_F(Registry, Utf16FileAndNamesBeyondAscii) {
     DWORD longestData = 0;
     RegQueryInfoKeyA(wide, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                      &longestName, &longestData, nullptr, nullptr);
-    EXPECT_EQ(longestName, std::strlen("Grüße")) << "in the A functions' characters";
+    EXPECT_EQ(longestName, 5u) << "in Unicode characters, through the A function too";
     EXPECT_EQ(longestData, 26u) << "wide default";
 
+    env.WriteCommonRegistration("names.reg",
+                                "Windows Registry Editor Version 5.00\n"
+                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orlix\\Überprüfung]\n");
+    DWORD longestSubKey = 0;
+    EXPECT_EQ(RegQueryInfoKeyA(Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orlix"), nullptr, nullptr,
+                               nullptr, nullptr, &longestSubKey, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr),
+              kSuccess);
+    EXPECT_EQ(longestSubKey, 11u) << "Überprüfung, in Unicode characters";
 }
 
 TEST_F(Registry, LaterFilesOverrideEarlierOnesInNameOrder) {
