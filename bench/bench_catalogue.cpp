@@ -54,20 +54,15 @@ struct Installation {
 Installation gSmall;
 Installation gLarge;
 
-const Installation& InstallationOf(int64_t files) {
-    return files == gSmall.files ? gSmall : gLarge;
-}
-
 std::u16string Wide(const std::string& ascii) {
     return std::u16string(ascii.begin(), ascii.end());
 }
 
-void Listing(benchmark::State& state) {
-    const Installation& installation = InstallationOf(state.range(0));
-    installation.Use();
-    for (auto _ : state) {
+void Listing(benchmark::State& state, const Installation* installation) {
+    installation->Use();
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         const CPOSArray list(PDFSettingsImpl::GetListofPDFSettings(nullptr));
-        if (list.Count() != static_cast<uint32_t>(installation.files)) {
+        if (list.Count() != static_cast<uint32_t>(installation->files)) {
             state.SkipWithError("the listing misses files");
             break;
         }
@@ -75,11 +70,10 @@ void Listing(benchmark::State& state) {
 }
 
 // FindFirstFileW and FindNextFileW over both folders, counting the files.
-void BareWalk(benchmark::State& state) {
-    const Installation& installation = InstallationOf(state.range(0));
-    const std::u16string patterns[] = {Wide(installation.SharedFolder() + "/*.joboptions"),
-                                       Wide(installation.UserFolder() + "/*.joboptions")};
-    for (auto _ : state) {
+void BareWalk(benchmark::State& state, const Installation* installation) {
+    const std::u16string patterns[] = {Wide(installation->SharedFolder() + "/*.joboptions"),
+                                       Wide(installation->UserFolder() + "/*.joboptions")};
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         int64_t files = 0;
         for (const std::u16string& pattern : patterns) {
             WIN32_FIND_DATAW found;
@@ -91,7 +85,7 @@ void BareWalk(benchmark::State& state) {
             } while (FindNextFileW(search, &found) != FALSE);
             FindClose(search);
         }
-        if (files != installation.files) {
+        if (files != installation->files) {
             state.SkipWithError("the walk misses files");
             break;
         }
@@ -113,11 +107,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_catalogue: the component does not start\n");
         return 1;
     }
-    for (const int files : {1000, 10000}) {
-        benchmark::RegisterBenchmark("BareWalk", BareWalk)
-            ->Arg(files)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("Listing", Listing)->Arg(files)->Unit(benchmark::kMillisecond);
+    for (const Installation* installation : {&gSmall, &gLarge}) {
+        const std::string files = std::to_string(installation->files);
+        benchmark::RegisterBenchmark(("BareWalk/" + files).c_str(), BareWalk, installation)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
+        benchmark::RegisterBenchmark(("Listing/" + files).c_str(), Listing, installation)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(1.0);
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

@@ -1,14 +1,16 @@
 // Throughput of the joboptions reader and writer, as ratios.
 //
-// Every input is measured four ways in the same run: the reader, the
-// writer, a plain scan of the same bytes, and parsing and dumping the same
-// settings as JSON with nlohmann-json. Inputs: a realistic settings file,
+// Every input is measured in the same run by the reader, the writer, a
+// plain scan of the same bytes, parsing and dumping the same settings as
+// JSON with nlohmann-json, and parsing that JSON with simdjson, a second,
+// much faster anchor for the reader. Inputs: a realistic settings file,
 // the same settings ten times over, a synthetic text of several megabytes
 // and one ten times larger. The summary at the end gives the reader and
 // writer against their baselines, and the cost of the ten-times inputs
 // against the smaller ones (about 10 means linear).
 #include <benchmark/benchmark.h>
 
+#include <simdjson.h>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -114,6 +116,7 @@ struct Input {
     std::string name;
     std::string text;
     std::string json;
+    simdjson::padded_string paddedJson;  // the same JSON with the padding simdjson reads over
 };
 
 std::vector<Input>& Inputs() {
@@ -133,7 +136,9 @@ void PrepareInputs() {
     for (const auto& [name, text] : texts) {
         CKOVStreamClient stream = StreamOf(text);
         const CPOSDict settings = PDFSettingsImpl::Joboptions_To_CPOSDict(stream);
-        Inputs().push_back({name, text, ToJson(settings).dump()});
+        std::string json = ToJson(settings).dump();
+        simdjson::padded_string padded(json);
+        Inputs().push_back({name, text, std::move(json), std::move(padded)});
     }
 }
 
@@ -186,6 +191,21 @@ void JsonParse(benchmark::State& state, const Input* input) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->text.size()));
 }
 
+// A DOM parse into a parser kept across passes, as simdjson is meant to be
+// used: the parser's buffers are allocated once.
+void SimdjsonParse(benchmark::State& state, const Input* input) {
+    simdjson::dom::parser parser;
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        simdjson::dom::element settings;
+        if (parser.parse(input->paddedJson).get(settings) != simdjson::SUCCESS) {
+            state.SkipWithError("simdjson does not read the JSON");
+            return;
+        }
+        benchmark::DoNotOptimize(settings);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->text.size()));
+}
+
 void JsonDump(benchmark::State& state, const Input* input) {
     const nlohmann::json settings = nlohmann::json::parse(input->json);
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
@@ -197,19 +217,20 @@ void JsonDump(benchmark::State& state, const Input* input) {
 
 void PrintSummary(const RatioReporter& reporter) {
     auto ratio = [&](const std::string& a, const std::string& b) { return reporter.Ratio(a, b); };
-    std::printf("\nRatios of time per pass (lower is better for the first four columns)\n");
-    std::printf("%-14s %10s %10s %12s %12s %10s\n", "input", "read/scan", "write/scan",
-                "read/jsonin", "write/jsonout", "KB");
+    std::printf("\nRatios of median time per pass (lower is better for the first five columns)\n");
+    std::printf("%-14s %10s %10s %12s %12s %13s %10s\n", "input", "read/scan", "write/scan",
+                "read/jsonin", "write/jsonout", "read/simdjson", "KB");
     for (const Input& input : Inputs()) {
         const std::string& n = input.name;
-        std::printf("%-14s %10.1f %10.1f %12.2f %12.2f %10.0f\n", n.c_str(),
+        std::printf("%-14s %10.1f %10.1f %12.2f %12.2f %13.2f %10.0f\n", n.c_str(),
                     ratio("Read/" + n, "Scan/" + n), ratio("Write/" + n, "Scan/" + n),
                     ratio("Read/" + n, "JsonParse/" + n), ratio("Write/" + n, "JsonDump/" + n),
+                    ratio("Read/" + n, "SimdjsonParse/" + n),
                     static_cast<double>(input.text.size()) / 1024);
     }
     std::printf("\nGrowth: time at ten times the size over time at the size (10 is linear)\n");
-    std::printf("%-28s %8s %8s %8s %8s %8s\n", "inputs", "read", "write", "scan", "jsonin",
-                "jsonout");
+    std::printf("%-28s %8s %8s %8s %8s %8s %9s\n", "inputs", "read", "write", "scan", "jsonin",
+                "jsonout", "simdjson");
     const std::pair<const char*, const char*> pairs[] = {{"Realistic10x", "Realistic"},
                                                          {"Synthetic40MB", "Synthetic4MB"}};
     for (const auto& [big, small] : pairs) {
@@ -217,10 +238,11 @@ void PrintSummary(const RatioReporter& reporter) {
         std::string label = b;
         label += " / ";
         label += s;
-        std::printf("%-28s %8.1f %8.1f %8.1f %8.1f %8.1f\n", label.c_str(),
+        std::printf("%-28s %8.1f %8.1f %8.1f %8.1f %8.1f %9.1f\n", label.c_str(),
                     ratio("Read/" + b, "Read/" + s), ratio("Write/" + b, "Write/" + s),
                     ratio("Scan/" + b, "Scan/" + s), ratio("JsonParse/" + b, "JsonParse/" + s),
-                    ratio("JsonDump/" + b, "JsonDump/" + s));
+                    ratio("JsonDump/" + b, "JsonDump/" + s),
+                    ratio("SimdjsonParse/" + b, "SimdjsonParse/" + s));
     }
 }
 
@@ -253,6 +275,7 @@ int main(int argc, char** argv) {
         add("Scan", Scan);
         add("JsonParse", JsonParse);
         add("JsonDump", JsonDump);
+        add("SimdjsonParse", SimdjsonParse);
     }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;

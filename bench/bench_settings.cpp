@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame/kov_broker.h"
@@ -28,28 +29,6 @@ namespace {
 using KOV_T_NMT::CKOVStreamClient;
 using PDFSettingsImpl::kDefaultSettingsText;
 using PDFSettingsImpl::kStandardSchemaText;
-
-CKOVStreamClient StreamOf(const std::string& bytes) {
-    CKOVStreamClient stream = CKOVStreamClient::NewPositionableMemoryStream();
-    stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream.Seek(0, KOV_SEEK_START);
-    return stream;
-}
-
-std::string TextOf(CPOSDict& settings) {
-    CKOVStreamClient stream = PDFSettingsImpl::CPOSDict_To_Joboptions(settings);
-    stream.Seek(0, KOV_SEEK_END);
-    std::string text(static_cast<size_t>(stream.Mark()), '\0');
-    stream.Seek(0, KOV_SEEK_START);
-    size_t got = 0;
-    while (got < text.size()) {
-        const uint32_t n = stream.Read(&text[got], static_cast<uint32_t>(text.size() - got));
-        if (n == 0) break;
-        got += n;
-    }
-    text.resize(got);
-    return text;
-}
 
 CPOSDict Parse(const char* text) {
     const char* error = nullptr;
@@ -74,11 +53,21 @@ CPOSDict Defaults(int copies) {
     return settings;
 }
 
+// The settings, and their joboptions text in the writer's own stream, which
+// the reader takes from its start on every pass.
 struct Input {
     std::string name;
     CPOSDict settings;
-    std::string text;
+    CKOVStreamClient text;
+    int64_t size;
 };
+
+Input MakeInput(const std::string& name, CPOSDict settings) {
+    CKOVStreamClient text = PDFSettingsImpl::CPOSDict_To_Joboptions(settings);
+    text.Seek(0, KOV_SEEK_END);
+    const int64_t size = text.Mark();
+    return {name, settings, text, size};
+}
 
 std::vector<Input>& Inputs() {
     static std::vector<Input> inputs;
@@ -88,14 +77,11 @@ std::vector<Input>& Inputs() {
 // The smallest number of copies whose text is at least ten times that of the
 // plain defaults.
 void PrepareInputs() {
-    CPOSDict plain = Defaults(1);
-    const std::string text = TextOf(plain);
-    Inputs().push_back({"Defaults", plain, text});
+    Inputs().push_back(MakeInput("Defaults", Defaults(1)));
     for (int copies = 2;; ++copies) {
-        CPOSDict large = Defaults(copies);
-        std::string largeText = TextOf(large);
-        if (largeText.size() >= 10 * text.size()) {
-            Inputs().push_back({"Defaults10x", large, largeText});
+        Input large = MakeInput("Defaults10x", Defaults(copies));
+        if (large.size >= 10 * Inputs()[0].size) {
+            Inputs().push_back(std::move(large));
             return;
         }
     }
@@ -112,10 +98,9 @@ void Validate(benchmark::State& state, const Input* input) {
     if (findings != 0) state.SkipWithError("the settings do not validate clean");
 }
 
-void Read(benchmark::State& state, const Input* input) {
+void Read(benchmark::State& state, Input* input) {
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-        CKOVStreamClient stream = StreamOf(input->text);
-        CPOSDict settings = PDFSettingsImpl::Joboptions_To_CPOSDict(stream);
+        CPOSDict settings = PDFSettingsImpl::Joboptions_To_CPOSDict(input->text);
         benchmark::DoNotOptimize(settings.Handle());
     }
 }
@@ -136,10 +121,10 @@ void PrintSummary(const RatioReporter& reporter) {
         const std::string& n = input.name;
         std::printf("%-12s %14.2f %15.0f%% %8.1f\n", n.c_str(), ratio("Validate/" + n, "Read/" + n),
                     100 * ratio("SchemaParse", "Validate/" + n),
-                    static_cast<double>(input.text.size()) / 1024);
+                    static_cast<double>(input.size) / 1024);
     }
     const double size =
-        static_cast<double>(Inputs()[1].text.size()) / static_cast<double>(Inputs()[0].text.size());
+        static_cast<double>(Inputs()[1].size) / static_cast<double>(Inputs()[0].size);
     std::printf("\nGrowth at %.1f times the text (about that figure is linear)\n", size);
     std::printf("%-24s %8s %8s\n", "inputs", "validate", "read");
     std::printf("%-24s %8.1f %8.1f\n", "Defaults10x / Defaults",
@@ -162,7 +147,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     PrepareInputs();
-    for (const Input& input : Inputs()) {
+    for (Input& input : Inputs()) {
         benchmark::RegisterBenchmark(("Validate/" + input.name).c_str(), Validate, &input)
             ->Unit(benchmark::kMicrosecond)
             ->MinTime(1.0);

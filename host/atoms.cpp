@@ -1,30 +1,104 @@
 #include "atoms.h"
 
+#include <cstring>
 #include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <new>
 
 #include "books.h"
+#include "slab_pool.h"
 
 namespace kovhost {
 namespace {
 
-struct Atom {
-    explicit Atom(std::string_view t) : text(t) {}
-    std::string text;  // the interned text; its address is what every holder sees
-    int32_t refs = 1;
-};
+using detail::Atom;
 
-// Atoms by text for interning, and by address so that a stale or foreign
-// handle is recognised without being dereferenced.
-struct AtomTable {
-    std::unordered_map<std::string_view, Atom*> byText;
-    std::unordered_set<const Atom*> live;
+Atom* AtomOfText(const char* text) {
+    return reinterpret_cast<Atom*>(const_cast<char*>(text)) - 1;
+}
+
+uint64_t HashText(const char* text, size_t length) {
+    // FNV-1a over eight bytes at a time, then a final mix: keys are short,
+    // and one multiplication per word is enough to spread them.
+    uint64_t hash = 0xCBF29CE484222325ull ^ length;
+    size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        uint64_t word;
+        std::memcpy(&word, text + at, 8);
+        hash = (hash ^ word) * 0x100000001B3ull;
+        hash ^= hash >> 29;
+    }
+    uint64_t tail = 0;
+    std::memcpy(&tail, text + at, length - at);
+    hash = (hash ^ tail) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 32);
+}
+
+// Interned atoms by text: open addressing over the atoms' stored hashes,
+// with backward-shift deletion so that no tombstones pile up.
+class AtomIndex {
+public:
+    Atom* Find(const char* text, size_t length, uint64_t hash) const {
+        if (capacity_ == 0) return nullptr;
+        for (size_t at = hash & (capacity_ - 1);; at = (at + 1) & (capacity_ - 1)) {
+            Atom* atom = slots_[at];
+            if (atom == nullptr) return nullptr;
+            if (atom->hash == hash && atom->length == length &&
+                std::memcmp(atom->Text(), text, length) == 0)
+                return atom;
+        }
+    }
+
+    // Room for one more first, so that an insertion cannot fail half-way.
+    void Reserve() {
+        if ((count_ + 1) * 4 > capacity_ * 3) Grow();
+    }
+
+    void Insert(Atom* atom) {
+        size_t at = atom->hash & (capacity_ - 1);
+        while (slots_[at] != nullptr) at = (at + 1) & (capacity_ - 1);
+        slots_[at] = atom;
+        ++count_;
+    }
+
+    void Erase(Atom* atom) {
+        size_t at = atom->hash & (capacity_ - 1);
+        while (slots_[at] != atom) at = (at + 1) & (capacity_ - 1);
+        size_t gap = at;
+        for (size_t next = (gap + 1) & (capacity_ - 1); slots_[next] != nullptr;
+             next = (next + 1) & (capacity_ - 1)) {
+            const size_t home = slots_[next]->hash & (capacity_ - 1);
+            if (((next - home) & (capacity_ - 1)) >= ((next - gap) & (capacity_ - 1))) {
+                slots_[gap] = slots_[next];
+                gap = next;
+            }
+        }
+        slots_[gap] = nullptr;
+        --count_;
+    }
+
+private:
+    void Grow() {
+        const size_t oldCapacity = capacity_;
+        std::unique_ptr<Atom*[]> old = std::move(slots_);
+        const size_t capacity = oldCapacity == 0 ? 256 : oldCapacity * 2;
+        slots_ = std::make_unique<Atom*[]>(capacity);  // all nullptr
+        capacity_ = capacity;
+        count_ = 0;
+        for (size_t i = 0; i < oldCapacity; ++i)
+            if (old[i] != nullptr) Insert(old[i]);
+    }
+
+    std::unique_ptr<Atom*[]> slots_;
+    size_t capacity_ = 0;
+    size_t count_ = 0;
 };
 
 // Never destroyed: components may drop atoms while the process exits.
+struct AtomTable {
+    SlabPool pool;
+    AtomIndex index;
+};
+
 AtomTable& Table() {
     static auto* table = new AtomTable;
     return *table;
@@ -32,30 +106,44 @@ AtomTable& Table() {
 
 Atom* Live(KOVStringAtom handle) {
     auto* atom = reinterpret_cast<Atom*>(handle);
-    if (atom == nullptr || Table().live.count(atom) == 0) return nullptr;
-    return atom;
+    return Table().pool.IsLive(atom) ? atom : nullptr;
+}
+
+Atom* FindInterned(std::string_view text, uint64_t hash) {
+    return Table().index.Find(text.data(), text.size(), hash);
 }
 
 KOVStringAtom Intern(const char* text) {
     if (text == nullptr) return nullptr;
+    const size_t length = std::strlen(text);
     AtomTable& table = Table();
-    auto found = table.byText.find(std::string_view(text));
-    CountLive(&Books::atoms, 1);
-    if (found != table.byText.end()) {
-        ++found->second->refs;
-        return reinterpret_cast<KOVStringAtom>(found->second);
+    const uint64_t hash = HashText(text, length);
+    if (Atom* found = table.index.Find(text, length, hash)) {
+        ++found->refs;
+        CountLive(&Books::atoms, 1);
+        return reinterpret_cast<KOVStringAtom>(found);
     }
-    auto atom = std::make_unique<Atom>(text);
-    table.live.insert(atom.get());
-    table.byText.emplace(std::string_view(atom->text), atom.get());
-    return reinterpret_cast<KOVStringAtom>(atom.release());
+    if (length > SlabPool::kMaxObjectSize - sizeof(Atom) - 1) throw std::bad_alloc();
+    table.index.Reserve();
+    auto* atom = static_cast<Atom*>(table.pool.Allocate(sizeof(Atom) + length + 1));
+    atom->refs = 1;
+    atom->length = static_cast<uint32_t>(length);
+    atom->hash = hash;
+    std::memcpy(atom->Text(), text, length + 1);
+    table.index.Insert(atom);
+    CountLive(&Books::atoms, 1);
+    return reinterpret_cast<KOVStringAtom>(atom);
 }
 
 }  // namespace
 
 KOVStringAtom NewAtom(const char* text) {
     if (ShouldFail(Fault::NewStringAtom)) return nullptr;
-    return Intern(text);
+    try {
+        return Intern(text);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 KOVStringAtom InternAtom(const char* text) {
@@ -76,14 +164,26 @@ void DeleteAtom(KOVStringAtom handle) {
     CountLive(&Books::atoms, -1);
     if (--atom->refs > 0) return;
     AtomTable& table = Table();
-    table.byText.erase(std::string_view(atom->text));
-    table.live.erase(atom);
-    delete atom;
+    table.index.Erase(atom);
+    table.pool.Free(atom);
 }
 
 const char* AtomText(KOVStringAtom handle) {
     Atom* atom = Live(handle);
-    return atom != nullptr ? atom->text.c_str() : nullptr;
+    return atom != nullptr ? atom->Text() : nullptr;
+}
+
+std::string_view AtomView(KOVStringAtom handle) {
+    Atom* atom = Live(handle);
+    return atom != nullptr ? std::string_view(atom->Text(), atom->length) : std::string_view();
+}
+
+KOVStringAtom AtomOfInternedText(const char* text) {
+    return text != nullptr ? reinterpret_cast<KOVStringAtom>(AtomOfText(text)) : nullptr;
+}
+
+KOVStringAtom FindAtom(std::string_view text) {
+    return reinterpret_cast<KOVStringAtom>(FindInterned(text, HashText(text.data(), text.size())));
 }
 
 bool IsLiveAtom(KOVStringAtom handle) {

@@ -2,62 +2,101 @@
 
 #include <cstddef>
 #include <new>
+#include <unordered_map>
 
 #include "atoms.h"
 #include "books.h"
 #include "container_access.h"
-#include "pointer_set.h"
+#include "slab_pool.h"
 
 namespace kovhost {
 namespace {
 
-// Every container alive, so that a stale or foreign handle is recognised
-// without being dereferenced. Never destroyed: components may release
-// containers while the process exits.
-PointerSet& LiveContainers() {
-    static auto* live = new PointerSet;
-    return *live;
+// Every container's slot, made with the first container. Never destroyed:
+// components may release containers while the process exits.
+SlabPool* gPool = nullptr;
+
+SlabPool& Pool() {
+    if (gPool == nullptr) gPool = new SlabPool;
+    return *gPool;
+}
+
+// Further instances and interfaces are rare, so they are kept aside rather
+// than costing every value a field.
+std::unordered_map<const Container*, ContainerExtras>& AllExtras() {
+    static auto* extras = new std::unordered_map<const Container*, ContainerExtras>;
+    return *extras;
+}
+
+const char* CountedText(const char* text) {
+    return AtomText(InternAtom(text));
 }
 
 }  // namespace
 
+Container::KindNames Container::PinnedNames(const char* signature, const char* instanceName) {
+    return KindNames{AtomText(PinnedAtom(signature)), AtomText(PinnedAtom(instanceName))};
+}
+
 Container::Container(const char* signature, const char* instanceName, void* instanceData)
-    : header_{nullptr, nullptr, instanceData},
-      signature_(InternAtom(signature)),
-      instanceName_(InternAtom(instanceName)) {
-    header_.signature = AtomText(signature_);
-    header_.instanceName = AtomText(instanceName_);
+    : header_{nullptr, nullptr, instanceData}, kind_(Kind::Component), countedNames_(true) {
+    header_.signature = CountedText(signature);
     try {
-        LiveContainers().Insert(this);
-    } catch (const std::bad_alloc&) {
+        header_.instanceName = CountedText(instanceName);
+    } catch (...) {
         // The destructor does not run for a constructor that throws.
-        DeleteAtom(instanceName_);
-        DeleteAtom(signature_);
+        DeleteAtom(AtomOfInternedText(header_.signature));
         throw;
     }
     CountLive(&Books::containers, 1);
 }
 
+Container::Container(Kind kind, const KindNames& names, void* instanceData)
+    : header_{names.instanceName, names.signature, instanceData},
+      kind_(kind),
+      countedNames_(false) {
+    CountLive(&Books::containers, 1);
+}
+
 Container::~Container() {
-    LiveContainers().Erase(this);
-    if (auto* extras = static_cast<ContainerExtras*>(extra_)) {
-        for (auto& instance : extras->instances) DeleteAtom(instance.first);
-        for (KOVStringAtom name : extras->interfaces) DeleteAtom(name);
-        delete extras;
+    if (hasExtras_) {
+        auto found = AllExtras().find(this);
+        for (auto& instance : found->second.instances) DeleteAtom(instance.first);
+        for (KOVStringAtom name : found->second.interfaces) DeleteAtom(name);
+        AllExtras().erase(found);
     }
-    DeleteAtom(instanceName_);
-    DeleteAtom(signature_);
+    if (countedNames_) {
+        DeleteAtom(AtomOfInternedText(header_.instanceName));
+        DeleteAtom(AtomOfInternedText(header_.signature));
+    }
     CountLive(&Books::containers, -1);
+}
+
+void* Container::operator new(size_t size) {
+    return Pool().Allocate(size);
+}
+
+void* Container::operator new(size_t size, TrailingBytes trailing) {
+    if (trailing.count > SlabPool::kMaxObjectSize) throw std::bad_alloc();
+    return Pool().Allocate(size + trailing.count);
+}
+
+void Container::operator delete(void* object) {
+    Pool().Free(object);
+}
+
+void Container::operator delete(void* object, TrailingBytes) {
+    Pool().Free(object);
 }
 
 Container* Container::FromHandle(KOVContainer handle) {
     auto* c = reinterpret_cast<Container*>(handle);
-    if (c == nullptr || !LiveContainers().Contains(c)) return nullptr;
-    return c;
+    // Before the first container there is no pool, and no handle is live.
+    return gPool != nullptr && gPool->IsLive(c) ? c : nullptr;
 }
 
-int32_t Container::AddRef() {
-    return ++refCount_;
+KOVStringAtom Container::SignatureAtom() const {
+    return AtomOfInternedText(header_.signature);
 }
 
 void Container::Release() {
@@ -67,10 +106,6 @@ void Container::Release() {
     }
     refCount_ = 0;
     ContainerAccess::Destroy(*this);
-}
-
-void Container::DecrementWithoutDelete() {
-    if (refCount_ > 0) --refCount_;
 }
 
 int32_t Container::OffsetToPrimaryInstance() {
@@ -88,19 +123,22 @@ int32_t Container::OffsetToPrimaryInstance() {
 }
 
 ContainerExtras& ContainerAccess::Extras(Container& c) {
-    if (c.extra_ == nullptr) c.extra_ = new ContainerExtras;
-    return *static_cast<ContainerExtras*>(c.extra_);
+    ContainerExtras& extras = AllExtras()[&c];
+    c.hasExtras_ = true;
+    return extras;
 }
 
 const ContainerExtras* ContainerAccess::FindExtras(const Container& c) {
-    return static_cast<const ContainerExtras*>(c.extra_);
+    if (!c.hasExtras_) return nullptr;
+    return &AllExtras().find(&c)->second;
 }
 
 void ContainerAccess::Destroy(Container& c) {
-    // Leaving the live set first makes the destroy procedure run once even
-    // when it releases the container again.
-    if (!LiveContainers().Erase(&c)) return;
-    if (c.destroy_ != nullptr) c.destroy_(c.header_.instanceData);
+    // Refused from here on, so the destroy procedure runs once even when it
+    // releases the container again.
+    if (gPool == nullptr || !gPool->IsLive(&c)) return;
+    SlabPool::Retire(&c);
+    c.BeforeDestroy();
     delete &c;
 }
 

@@ -18,11 +18,10 @@ struct ContainerExtras {
 };
 
 struct ContainerAccess {
+    // Made on first use.
     static ContainerExtras& Extras(Container& c);
     static const ContainerExtras* FindExtras(const Container& c);
     static void SetPrimaryData(Container& c, void* data) { c.header_.instanceData = data; }
-    static KOVStringAtom InstanceNameAtom(const Container& c) { return c.instanceName_; }
-    static void SetDestroyProc(Container& c, KOVDestroyProc destroy) { c.destroy_ = destroy; }
     // Destroys the container now, whatever its count.
     static void Destroy(Container& c);
 };

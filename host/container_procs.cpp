@@ -21,9 +21,14 @@ class ComponentContainer final : public Container {
 public:
     ComponentContainer(const char* signature, const char* instanceName, void* data,
                        KOVDestroyProc destroy)
-        : Container(signature, instanceName, data) {
-        SetDestroyProc(destroy);
+        : Container(signature, instanceName, data), destroy_(destroy) {}
+
+private:
+    void BeforeDestroy() override {
+        if (destroy_ != nullptr) destroy_(Header().instanceData);
     }
+
+    KOVDestroyProc destroy_;
 };
 
 KOVError InvalidContainer() {

@@ -35,7 +35,14 @@ public:
     KOVError Write(const void* bytes, uint32_t count) override {
         if (count == 0) return nullptr;
         const uint64_t end = static_cast<uint64_t>(position_) + count;
+        const auto* first = static_cast<const uint8_t*>(bytes);
         try {
+            if (static_cast<uint64_t>(position_) == content_->size()) {
+                // The usual case: appending, without zeroing the room first.
+                content_->insert(content_->end(), first, first + count);
+                position_ = static_cast<int64_t>(end);
+                return nullptr;
+            }
             // A gap left by seeking past the end reads as zero bytes.
             if (end > content_->size()) content_->resize(end);
         } catch (const std::bad_alloc&) {
@@ -43,7 +50,7 @@ public:
         } catch (const std::length_error&) {
             return OutOfMemoryError();
         }
-        std::memcpy(content_->data() + position_, bytes, count);
+        std::memcpy(content_->data() + position_, first, count);
         position_ = static_cast<int64_t>(end);
         return nullptr;
     }

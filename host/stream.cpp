@@ -2,13 +2,32 @@
 
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "errors.h"
 
 namespace kovhost {
 
+namespace {
+
+// The pinned header texts of each kind of stream, found by the address of
+// its signature constant.
+Container::KindNames NamesOf(const char* signature) {
+    static auto* known = new std::vector<std::pair<const char*, Container::KindNames>>;
+    for (const auto& [kind, names] : *known)
+        if (kind == signature) return names;
+    known->emplace_back(signature, Container::PinnedNames(signature, "KOVStream"));
+    return known->back().second;
+}
+
+}  // namespace
+
+Stream::Stream(const char* signature) : Container(Kind::Stream, NamesOf(signature), this) {}
+
 Stream* Stream::FromHandle(KOVContainer handle) {
-    return dynamic_cast<Stream*>(Container::FromHandle(handle));
+    Container* c = Container::FromHandle(handle);
+    return c != nullptr && c->GetKind() == Kind::Stream ? static_cast<Stream*>(c) : nullptr;
 }
 
 KOVError Stream::Seek(int64_t, int32_t) {

@@ -20,7 +20,8 @@ inline constexpr const char* kClientStreamSignature = "KOVClientStream";
 
 class Stream : public Container {
 public:
-    explicit Stream(const char* signature) : Container(signature, "KOVStream", this) {}
+    // signature: one of the constants above, whose atoms the host keeps.
+    explicit Stream(const char* signature);
 
     // The stream behind a handle; nullptr for none, a dead handle or a
     // container that is no stream.

@@ -1,11 +1,56 @@
 #!/usr/bin/env bash
-# Builds the project and runs its main job. Until the command-line host
-# lands, the main job is the reference host's own test suite.
+# Builds the project and runs its main job: in a demonstration folder with
+# temporary XDG folders, installs the build (tool, library and sample
+# settings files in the shared settings folder), lists the installed
+# settings, checks them, shows one, changes one key with `set` and shows the
+# difference with `diff`. With arguments, runs the tool with them instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)"
-if [ -x build/default/bin/pdfsettings ]; then
+if [ $# -gt 0 ]; then
   exec build/default/bin/pdfsettings "$@"
 fi
-exec build/default/bin/broker_tests
+
+demo=$(mktemp -d "${TMPDIR:-/tmp}/pdfsettings-demo-XXXXXX")
+trap 'rm -rf "$demo"' EXIT
+cmake --install build/default --prefix "$demo/prefix" >/dev/null
+export HOME="$demo/home" XDG_CONFIG_HOME="$demo/config" XDG_CONFIG_DIRS="$demo/prefix/etc/xdg"
+unset PDFSETTINGS_LIBRARY NO_COLOR
+mkdir -p "$HOME"
+pdfsettings="$demo/prefix/bin/pdfsettings"
+cd "$demo"
+shared="prefix/etc/xdg/Orlix/Orlix PDF/Settings"
+user="config/Orlix/Orlix PDF/Settings"
+failed=0
+
+# Runs one step, shows it as a command line, and notes an exit status other
+# than the one expected.
+step() {
+  local expected=$1
+  shift
+  printf '\n$ pdfsettings'
+  printf ' %q' "$@"
+  printf '\n'
+  local status=0
+  "$pdfsettings" "$@" || status=$?
+  if [ "$status" -ne "$expected" ]; then
+    echo "(exit status $status, expected $expected)"
+    failed=1
+  fi
+}
+
+echo "Demonstration folder: $demo"
+echo "Samples installed into the shared settings folder: $shared"
+step 0 dir
+cp "$shared/Screen Slides.joboptions" "$user/My Slides.joboptions"
+step 0 list
+step 0 check "$shared"/*.joboptions
+step 0 show "$user/My Slides.joboptions"
+step 0 set "$user/My Slides.joboptions" ColorImageResolution=120 ColorACSImageDict.QFactor=0.5
+step 1 diff "$shared/Screen Slides.joboptions" "$user/My Slides.joboptions"
+step 0 check "$user/My Slides.joboptions"
+if [ "$failed" -ne 0 ]; then
+  echo "A step answered other than expected." >&2
+  exit 1
+fi

@@ -3,7 +3,8 @@
 # Run as root (CI does); does nothing when everything is already there.
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          libbenchmark-dev nlohmann-json3-dev git ca-certificates
+          libbenchmark-dev nlohmann-json3-dev libsimdjson-dev libcli11-dev pkg-config dpkg-dev
+          file git ca-certificates
           # The Windows build: cross compiler, GoogleTest's sources to build
           # for the target, and Wine (64-bit only) to run the tests.
           g++-mingw-w64-x86-64-posix googletest wine wine64)

@@ -89,7 +89,7 @@ int32_t IsDict(KOVContainer value) {
 KOVContainer DictGet(KOVContainer handle, KOVStringAtom key) {
     const Dict* dict = As<Dict>(handle);
     if (dict == nullptr || !IsLiveAtom(key)) return nullptr;
-    Value* value = dict->Get(AtomText(key));
+    Value* value = dict->Get(key);
     return value != nullptr ? value->Handle() : nullptr;
 }
 KOVContainer DeepGet(KOVContainer handle, const char* path) {
@@ -117,11 +117,11 @@ void Put(KOVContainer handle, KOVStringAtom key, KOVContainer member) {
 }
 void DictRemove(KOVContainer handle, KOVStringAtom key) {
     Dict* dict = As<Dict>(handle);
-    if (dict != nullptr && IsLiveAtom(key)) dict->Remove(AtomText(key));
+    if (dict != nullptr && IsLiveAtom(key)) dict->Remove(key);
 }
 
 DictIterator* AsIterator(KOVContainer handle) {
-    return dynamic_cast<DictIterator*>(Container::FromHandle(handle));
+    return DictIterator::FromHandle(handle);
 }
 KOVContainer NewIterator(KOVContainer handle) {
     Dict* dict = As<Dict>(handle);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "atoms.h"
-
 namespace kovhost::pos {
 
 Dict::~Dict() {
@@ -15,16 +13,40 @@ Dict::~Dict() {
     }
 }
 
+size_t Dict::Home(KOVStringAtom key) const {
+    // Atoms sit in 16-byte slots; the low bits carry nothing.
+    const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(key)) >> 4;
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & (indexCapacity_ - 1);
+}
+
+size_t Dict::Find(KOVStringAtom key) const {
+    if (index_ == nullptr) {
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].key == key) return i;
+        return slots_.size();
+    }
+    for (size_t at = Home(key);; at = (at + 1) & (indexCapacity_ - 1)) {
+        const uint32_t entry = index_[at];
+        if (entry == 0) return slots_.size();
+        if (slots_[entry - 1].key == key) return entry - 1;
+    }
+}
+
+Value* Dict::Get(KOVStringAtom key) const {
+    const size_t at = Find(key);
+    return at < slots_.size() ? slots_[at].value : nullptr;
+}
+
 Value* Dict::Get(std::string_view key) const {
-    auto found = index_.find(key);
-    return found != index_.end() ? slots_[found->second].value : nullptr;
+    // A text that no atom has is no key.
+    KOVStringAtom atom = FindAtom(key);
+    return atom != nullptr ? Get(atom) : nullptr;
 }
 
 void Dict::Put(KOVStringAtom key, Value* value) {
-    const char* text = AtomText(key);
-    auto found = index_.find(std::string_view(text));
-    if (found != index_.end()) {
-        Slot& slot = slots_[found->second];
+    const size_t found = Find(key);
+    if (found < slots_.size()) {
+        Slot& slot = slots_[found];
         // Taken before the old one goes, in case both are the same value.
         AdoptMember(value);
         DropMember(slot.value);
@@ -32,23 +54,74 @@ void Dict::Put(KOVStringAtom key, Value* value) {
         return;
     }
     // Room first, so that nothing below can throw half-way.
-    if (slots_.size() == slots_.capacity()) slots_.reserve(slots_.size() * 2 + 8);
-    index_.emplace(std::string_view(text), slots_.size());
-    slots_.push_back(Slot{AddRefAtom(key), std::string_view(text), value});
+    if (slots_.size() == slots_.capacity()) slots_.reserve(slots_.size() * 2 + 4);
+    const bool indexed = slots_.size() + 1 > kUnindexed;
+    if (indexed && (slots_.size() + 1) * 2 > indexCapacity_) {
+        slots_.push_back(Slot{AddRefAtom(key), value});
+        try {
+            Reindex();
+        } catch (...) {
+            DeleteAtom(slots_.back().key);
+            slots_.pop_back();
+            throw;
+        }
+    } else {
+        slots_.push_back(Slot{AddRefAtom(key), value});
+        if (index_ != nullptr) IndexInsert(slots_.size() - 1);
+    }
+    ++keyCount_;
     AdoptMember(value);
 }
 
-void Dict::Remove(std::string_view key) {
-    auto found = index_.find(key);
-    if (found == index_.end()) return;
-    Slot& slot = slots_[found->second];
-    index_.erase(found);
+void Dict::Remove(KOVStringAtom key) {
+    const size_t found = Find(key);
+    if (found >= slots_.size()) return;
+    if (index_ != nullptr) IndexErase(found);
+    Slot& slot = slots_[found];
     Value* value = slot.value;
     KOVStringAtom atom = slot.key;
-    slot = Slot{nullptr, {}, nullptr};
+    slot = Slot{nullptr, nullptr};
+    --keyCount_;
     DropMember(value);
     DeleteAtom(atom);
-    if (slots_.size() > 16 && index_.size() < slots_.size() / 2) Compact();
+    if (slots_.size() > 16 && keyCount_ < slots_.size() / 2) Compact();
+}
+
+void Dict::Remove(std::string_view key) {
+    if (KOVStringAtom atom = FindAtom(key)) Remove(atom);
+}
+
+void Dict::Reindex() {
+    size_t capacity = 16;
+    while (capacity < slots_.size() * 2) capacity *= 2;
+    auto index = std::make_unique<uint32_t[]>(capacity);  // all 0
+    index_ = std::move(index);
+    indexCapacity_ = capacity;
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (slots_[i].key != nullptr) IndexInsert(i);
+}
+
+void Dict::IndexInsert(size_t position) {
+    size_t at = Home(slots_[position].key);
+    while (index_[at] != 0) at = (at + 1) & (indexCapacity_ - 1);
+    index_[at] = static_cast<uint32_t>(position + 1);
+}
+
+void Dict::IndexErase(size_t position) {
+    size_t at = Home(slots_[position].key);
+    while (index_[at] != position + 1) at = (at + 1) & (indexCapacity_ - 1);
+    // Backward shift: later members of the probe run move into the gap when
+    // their home allows it, so no tombstones pile up.
+    size_t gap = at;
+    for (size_t next = (gap + 1) & (indexCapacity_ - 1); index_[next] != 0;
+         next = (next + 1) & (indexCapacity_ - 1)) {
+        const size_t home = Home(slots_[index_[next] - 1].key);
+        if (((next - home) & (indexCapacity_ - 1)) >= ((next - gap) & (indexCapacity_ - 1))) {
+            index_[gap] = index_[next];
+            gap = next;
+        }
+    }
+    index_[gap] = 0;
 }
 
 void Dict::Compact() {
@@ -65,7 +138,11 @@ void Dict::Compact() {
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].key != nullptr) slots_[kept++] = slots_[i];
     slots_.resize(kept);
-    for (size_t i = 0; i < slots_.size(); ++i) index_[slots_[i].text] = i;
+    if (index_ != nullptr) {
+        // Positions moved; the index is rebuilt over them in place.
+        std::fill(index_.get(), index_.get() + indexCapacity_, 0u);
+        for (size_t i = 0; i < slots_.size(); ++i) IndexInsert(i);
+    }
 }
 
 size_t Dict::LiveFrom(size_t position) const {
@@ -73,8 +150,18 @@ size_t Dict::LiveFrom(size_t position) const {
     return position;
 }
 
+namespace {
+
+const Container::KindNames& IteratorNames() {
+    static const Container::KindNames names =
+        Container::PinnedNames(POS_DICT_ITERATOR_SIGNATURE, POS_DICT_ITERATOR_SIGNATURE);
+    return names;
+}
+
+}  // namespace
+
 DictIterator::DictIterator(Dict& dict)
-    : Container(POS_DICT_ITERATOR_SIGNATURE, POS_DICT_ITERATOR_SIGNATURE, this), dict_(&dict) {
+    : Container(Kind::Iterator, IteratorNames(), this), dict_(&dict) {
     dict.iterators_.push_back(this);
     dict.AddRef();
     position_ = dict.LiveFrom(0);
@@ -111,7 +198,7 @@ bool DictIterator::IsDone() const {
 const char* DictIterator::CurKey() const {
     if (dict_ == nullptr) return nullptr;
     size_t at = dict_->LiveFrom(position_);
-    return at < dict_->slots_.size() ? dict_->slots_[at].text.data() : nullptr;
+    return at < dict_->slots_.size() ? HeldAtomView(dict_->slots_[at].key).data() : nullptr;
 }
 
 }  // namespace kovhost::pos

@@ -1,13 +1,18 @@
 // Dictionaries keyed by string atoms, in the order keys were first put, with
 // constant-time Get, Put and Remove, and the iterators that walk them.
+//
+// Atoms are interned, so a key is found by comparing atom handles, never
+// texts. A dictionary of a few keys is searched straight through its
+// entries; a larger one keeps an index of its entries by key.
 #ifndef KOVHOST_POS_DICT_H
 #define KOVHOST_POS_DICT_H
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "atoms.h"
 #include "pos/value.h"
 
 namespace kovhost::pos {
@@ -17,20 +22,24 @@ class DictIterator;
 class Dict final : public Value {
 public:
     static constexpr POSType kType = POS_TYPE_DICT;
-    Dict() : Value(kType, POS_DICT_SIGNATURE) {}
+    Dict() : Value(kType) {}
     ~Dict() override;
 
+    // key must be a live atom.
+    Value* Get(KOVStringAtom key) const;
     Value* Get(std::string_view key) const;
-    // A new key goes last; an existing key keeps its place and gets the new value.
+    // A new key goes last; an existing key keeps its place and gets the new
+    // value. key must be a live atom.
     void Put(KOVStringAtom key, Value* value);
+    void Remove(KOVStringAtom key);
     void Remove(std::string_view key);
-    size_t KeyCount() const { return index_.size(); }
+    size_t KeyCount() const { return keyCount_; }
 
     // The live entries in order, for walking without an iterator container.
     template <typename F>
     void ForEach(F&& visit) const {
         for (const Slot& slot : slots_)
-            if (slot.key != nullptr) visit(slot.text, *slot.value);
+            if (slot.key != nullptr) visit(HeldAtomView(slot.key), *slot.value);
     }
     template <typename F>
     void ForEachEntry(F&& visit) const {
@@ -45,15 +54,26 @@ private:
     // along with them.
     struct Slot {
         KOVStringAtom key;  // one reference; none for a hole
-        std::string_view text;
-        Value* value;  // one reference
+        Value* value;       // one reference
     };
+    // Up to this many entries the slots are searched without an index.
+    static constexpr size_t kUnindexed = 8;
+
+    // The slot holding key, or slots_.size().
+    size_t Find(KOVStringAtom key) const;
     void Compact();
+    // The index: open addressing over slot positions plus one (0: empty).
+    void Reindex();
+    void IndexInsert(size_t position);
+    void IndexErase(size_t position);
+    size_t Home(KOVStringAtom key) const;
     // The first entry at or after position, or slots_.size().
     size_t LiveFrom(size_t position) const;
 
     std::vector<Slot> slots_;
-    std::unordered_map<std::string_view, size_t> index_;  // texts of the held atoms
+    size_t keyCount_ = 0;
+    std::unique_ptr<uint32_t[]> index_;  // none while the slots are few
+    size_t indexCapacity_ = 0;
     std::vector<DictIterator*> iterators_;
 };
 
@@ -66,6 +86,11 @@ class DictIterator final : public Container {
 public:
     explicit DictIterator(Dict& dict);
     ~DictIterator() override;
+    static DictIterator* FromHandle(KOVContainer handle) {
+        Container* c = Container::FromHandle(handle);
+        return c != nullptr && c->GetKind() == Kind::Iterator ? static_cast<DictIterator*>(c)
+                                                              : nullptr;
+    }
 
     void Begin();
     void Next();

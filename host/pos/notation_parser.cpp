@@ -169,9 +169,9 @@ private:
                 return Close(token);
             case Token::kWord:
                 if (IsDecimalNumber(token.text)) return ReadNumber(token);
-                return Attach(Make<String>(std::string(token.text)));
+                return Attach(String::Make(token.text));
             case Token::kText:
-                return Attach(Make<String>(std::string(token.text)));
+                return Attach(String::Make(token.text));
             case Token::kBad:
             case Token::kEnd:
                 break;

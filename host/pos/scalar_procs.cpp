@@ -34,14 +34,19 @@ double GetNumber(KOVContainer value) {
 
 KOVContainer NewString(const char* text) {
     if (text == nullptr) return nullptr;
-    return New<String>(std::string(text));
+    try {
+        String* value = String::Make(text);
+        return value != nullptr ? value->Handle() : nullptr;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 int32_t IsString(KOVContainer value) {
     return As<String>(value) != nullptr;
 }
 const char* GetString(KOVContainer value) {
     const String* string = As<String>(value);
-    return string != nullptr ? string->Text().c_str() : nullptr;
+    return string != nullptr ? string->CText() : nullptr;
 }
 
 KOVContainer NewUnicodeString(const void* bytes) {
@@ -64,8 +69,8 @@ const uint16_t* GetUnicodeString(KOVContainer value) {
 KOVContainer NewBinData(const char* typeName, const void* bytes, uint32_t size) {
     if (typeName == nullptr || (bytes == nullptr && size != 0)) return nullptr;
     try {
-        const auto* first = static_cast<const uint8_t*>(bytes);
-        return New<BinData>(std::string(typeName), std::vector<uint8_t>(first, first + size));
+        BinData* value = BinData::Make(typeName, static_cast<const uint8_t*>(bytes), size);
+        return value != nullptr ? value->Handle() : nullptr;
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -75,7 +80,7 @@ int32_t IsBinData(KOVContainer value) {
 }
 const char* GetTypeName(KOVContainer value) {
     const BinData* data = As<BinData>(value);
-    return data != nullptr ? data->TypeName().c_str() : nullptr;
+    return data != nullptr ? data->CTypeName() : nullptr;
 }
 const uint8_t* GetBinData(KOVContainer value) {
     const BinData* data = As<BinData>(value);

@@ -132,7 +132,7 @@ private:
             Add(at, "expected a type name, found " + Describe(&name));
             return;
         }
-        const std::string& text = static_cast<const String&>(name).Text();
+        const std::string text(static_cast<const String&>(name).Text());
         if (schema_.Get(text) == nullptr && !IsBareType(text))
             Add(at, "expected a type that the schema defines, found " + Describe(&name));
     }

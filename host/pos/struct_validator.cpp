@@ -103,7 +103,7 @@ public:
                                      ", but the schema gives that type no category"});
             return;
         }
-        const std::string& kind = category->Text();
+        const std::string kind(category->Text());
         if (kind == "int" || kind == "real")
             CheckNumber(*value, name, def, kind == "int", path, out);
         else if (kind == "string")
@@ -244,7 +244,8 @@ private:
         }
         size_t before = out.size();
         bool listed = false;
-        if (!InOneOf(static_cast<const String&>(value).Text(), type, def, path, out, listed) &&
+        if (!InOneOf(std::string(static_cast<const String&>(value).Text()), type, def, path, out,
+                     listed) &&
             out.size() == before)
             out.push_back({path, "expected one of " + WriteNotation(*def.Get("oneof")) +
                                      ", found " + Describe(&value)});
@@ -258,7 +259,8 @@ private:
         }
         size_t before = out.size();
         bool listed = false;
-        if (!InOneOf(static_cast<const BinData&>(value).TypeName(), type, def, path, out, listed) &&
+        if (!InOneOf(std::string(static_cast<const BinData&>(value).TypeName()), type, def, path,
+                     out, listed) &&
             out.size() == before)
             out.push_back({path, "expected binary data of a type in " +
                                      WriteNotation(*def.Get("oneof")) + ", found " +
@@ -337,10 +339,10 @@ private:
         required->ForEach([&](std::string_view key, const Value& declared) {
             if (dict.Get(key) != nullptr) return;
             const String* memberType = AsString(&declared);
-            out.push_back(
-                {ChildPath(path, key), "expected a value of type " +
-                                           (memberType != nullptr ? memberType->Text() : "?") +
-                                           " (required), found none"});
+            out.push_back({ChildPath(path, key),
+                           "expected a value of type " +
+                               (memberType != nullptr ? std::string(memberType->Text()) : "?") +
+                               " (required), found none"});
         });
     }
 
@@ -429,7 +431,7 @@ std::string Describe(const Value* value) {
         case POS_TYPE_NUMBER:
             return "the number " + FormatNumber(static_cast<const Number*>(value)->Get());
         case POS_TYPE_STRING: {
-            const std::string& text = static_cast<const String*>(value)->Text();
+            const std::string text(static_cast<const String*>(value)->Text());
             constexpr size_t kShown = 64;
             return "the string '" +
                    (text.size() <= kShown ? text : text.substr(0, kShown) + "...") + "'";
@@ -437,7 +439,8 @@ std::string Describe(const Value* value) {
         case POS_TYPE_UNICODE_STRING:
             return "a Unicode string";
         case POS_TYPE_BIN_DATA:
-            return "binary data of type " + static_cast<const BinData*>(value)->TypeName();
+            return "binary data of type " +
+                   std::string(static_cast<const BinData*>(value)->TypeName());
         case POS_TYPE_ARRAY: {
             uint32_t count = static_cast<const Array*>(value)->Count();
             return "an array of " + std::to_string(count) + (count == 1 ? " member" : " members");
@@ -450,9 +453,18 @@ std::string Describe(const Value* value) {
     return "a value of no known kind";
 }
 
+namespace {
+
+const Container::KindNames& ValidatorNames() {
+    static const Container::KindNames names =
+        Container::PinnedNames(POS_STRUCT_VALIDATOR_SIGNATURE, POS_STRUCT_VALIDATOR_SIGNATURE);
+    return names;
+}
+
+}  // namespace
+
 StructValidator::StructValidator(Dict& schema)
-    : Container(POS_STRUCT_VALIDATOR_SIGNATURE, POS_STRUCT_VALIDATOR_SIGNATURE, this),
-      schema_(&schema) {
+    : Container(Kind::Validator, ValidatorNames(), this), schema_(&schema) {
     schema.AddRef();
 }
 
@@ -461,7 +473,9 @@ StructValidator::~StructValidator() {
 }
 
 StructValidator* StructValidator::FromHandle(KOVContainer handle) {
-    return dynamic_cast<StructValidator*>(Container::FromHandle(handle));
+    Container* c = Container::FromHandle(handle);
+    return c != nullptr && c->GetKind() == Kind::Validator ? static_cast<StructValidator*>(c)
+                                                           : nullptr;
 }
 
 void StructValidator::Register(const std::string& typeName, POSValidatorCallbackProc proc,

@@ -1,5 +1,6 @@
 #include "pos/value.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -7,9 +8,64 @@
 
 namespace kovhost::pos {
 
-Value* Value::FromHandle(KOVContainer handle) {
-    Container* container = Container::FromHandle(handle);
-    return container != nullptr && container->IsValue() ? static_cast<Value*>(container) : nullptr;
+const Container::KindNames& Value::NamesOf(POSType type) {
+    static const KindNames* const names = [] {
+        auto* all = new KindNames[POS_TYPE_DICT + 1]{};
+        const std::pair<POSType, const char*> kinds[] = {
+            {POS_TYPE_NUMBER, POS_NUMBER_SIGNATURE},
+            {POS_TYPE_STRING, POS_STRING_SIGNATURE},
+            {POS_TYPE_UNICODE_STRING, POS_UNICODE_STRING_SIGNATURE},
+            {POS_TYPE_BIN_DATA, POS_BIN_DATA_SIGNATURE},
+            {POS_TYPE_ARRAY, POS_ARRAY_SIGNATURE},
+            {POS_TYPE_DICT, POS_DICT_SIGNATURE}};
+        for (const auto& [kind, signature] : kinds) all[kind] = PinnedNames(signature, signature);
+        return all;
+    }();
+    return names[type];
+}
+
+String* String::Make(std::string_view text) {
+    if (ShouldFail(Fault::NewValue)) return nullptr;
+    if (text.size() > UINT32_MAX - 1) throw std::bad_alloc();
+    return new (TrailingBytes{text.size() + 1}) String(text);
+}
+
+String::String(std::string_view text) : Value(kType), length_(static_cast<uint32_t>(text.size())) {
+    auto* into = reinterpret_cast<char*>(this + 1);
+    if (!text.empty()) std::memcpy(into, text.data(), text.size());
+    into[text.size()] = 0;
+}
+
+namespace {
+
+// Data up to this size shares the slot with its value.
+constexpr size_t kInlineDataLimit = 2048;
+
+}  // namespace
+
+BinData* BinData::Make(std::string_view typeName, const uint8_t* bytes, uint32_t size) {
+    if (ShouldFail(Fault::NewValue)) return nullptr;
+    if (typeName.size() > kInlineDataLimit || size == UINT32_MAX) throw std::bad_alloc();
+    const size_t nameBytes = typeName.size() + 1;
+    const bool inlineBytes = size <= kInlineDataLimit;
+    const size_t trailing = nameBytes + (inlineBytes ? size_t{size} + 1 : 0);
+    return new (TrailingBytes{trailing}) BinData(typeName, bytes, size, inlineBytes);
+}
+
+BinData::BinData(std::string_view typeName, const uint8_t* bytes, uint32_t size, bool inlineBytes)
+    : Value(kType), typeNameLength_(static_cast<uint32_t>(typeName.size())), size_(size) {
+    auto* name = reinterpret_cast<char*>(this + 1);
+    if (!typeName.empty()) std::memcpy(name, typeName.data(), typeName.size());
+    name[typeName.size()] = 0;
+    bytes_ = inlineBytes ? reinterpret_cast<uint8_t*>(name + typeName.size() + 1)
+                         : new uint8_t[size_t{size} + 1];
+    if (size != 0) std::memcpy(bytes_, bytes, size);
+    bytes_[size] = 0;
+}
+
+BinData::~BinData() {
+    if (bytes_ != reinterpret_cast<uint8_t*>(const_cast<char*>(CTypeName())) + typeNameLength_ + 1)
+        delete[] bytes_;
 }
 
 std::vector<uint16_t> UnicodeString::UnitsFromBytes(const uint8_t* bytes) {
@@ -30,17 +86,28 @@ std::vector<uint16_t> UnicodeString::UnitsFromBytes(const uint8_t* bytes) {
 }
 
 Array::~Array() {
-    for (Value* member : members_) DropMember(member);
+    for (uint32_t i = 0; i < count_; ++i) DropMember(members_[i]);
+    if (members_ != inline_) delete[] members_;
+}
+
+void Array::Grow() {
+    const uint32_t capacity = capacity_ * 2;
+    auto* members = new Value*[capacity];
+    std::copy(members_, members_ + count_, members);
+    if (members_ != inline_) delete[] members_;
+    members_ = members;
+    capacity_ = capacity;
 }
 
 void Array::Append(Value* value) {
-    members_.push_back(value);
+    if (count_ == capacity_) Grow();
+    members_[count_++] = value;
     AdoptMember(value);
 }
 
 bool Array::SetAt(uint32_t index, Value* value) {
-    if (index > members_.size()) return false;
-    if (index == members_.size()) {
+    if (index > count_) return false;
+    if (index == count_) {
         Append(value);
         return true;
     }
@@ -50,9 +117,10 @@ bool Array::SetAt(uint32_t index, Value* value) {
 }
 
 void Array::Remove(uint32_t index) {
-    if (index >= members_.size()) return;
+    if (index >= count_) return;
     Value* member = members_[index];
-    members_.erase(members_.begin() + index);
+    std::copy(members_ + index + 1, members_ + count_, members_ + index);
+    --count_;
     DropMember(member);
 }
 
@@ -120,13 +188,12 @@ Value* CloneAt(const Value& value, int depth) {
         case POS_TYPE_NUMBER:
             return Make<Number>(static_cast<const Number&>(value).Get());
         case POS_TYPE_STRING:
-            return Make<String>(static_cast<const String&>(value).Text());
+            return String::Make(static_cast<const String&>(value).Text());
         case POS_TYPE_UNICODE_STRING:
             return Make<UnicodeString>(static_cast<const UnicodeString&>(value).Units());
         case POS_TYPE_BIN_DATA: {
             const auto& data = static_cast<const BinData&>(value);
-            return Make<BinData>(data.TypeName(),
-                                 std::vector<uint8_t>(data.Bytes(), data.Bytes() + data.Size()));
+            return BinData::Make(data.TypeName(), data.Bytes(), data.Size());
         }
         case POS_TYPE_ARRAY:
             return CloneMembers(static_cast<const Array&>(value), depth);
@@ -168,7 +235,7 @@ bool EqualAt(const Value& a, const Value& b, int depth) {
             const auto& y = static_cast<const Dict&>(b);
             if (x.KeyCount() != y.KeyCount()) return false;
             bool equal = true;
-            x.ForEach([&](std::string_view key, const Value& value) {
+            x.ForEachEntry([&](KOVStringAtom key, const Value& value) {
                 if (!equal) return;
                 const Value* other = y.Get(key);
                 equal = other != nullptr && EqualAt(value, *other, depth + 1);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,10 +24,14 @@ inline constexpr int kMaxDepth = 512;
 
 class Value : public Container {
 public:
-    POSType Type() const { return type_; }
+    POSType Type() const { return static_cast<POSType>(spare_); }
     // The live value behind a handle; nullptr for none, a dead handle or a
     // container of another kind.
-    static Value* FromHandle(KOVContainer handle);
+    static Value* FromHandle(KOVContainer handle) {
+        Container* container = Container::FromHandle(handle);
+        return container != nullptr && container->IsValue() ? static_cast<Value*>(container)
+                                                            : nullptr;
+    }
 
     // How many arrays and dictionaries hold this value. A value that none
     // holds cannot lie inside another one, which spares putting it the walk
@@ -36,13 +41,14 @@ public:
     void DropHolder() { --holders_; }
 
 protected:
-    Value(POSType type, const char* signature)
-        : Container(signature, signature, this), type_(type) {
-        MarkAsValue();
+    explicit Value(POSType type) : Container(Kind::Value, NamesOf(type), this) {
+        spare_ = static_cast<uint8_t>(type);
     }
 
 private:
-    POSType type_;
+    // The signature of each kind, which is also its instance name.
+    static const KindNames& NamesOf(POSType type);
+
     uint32_t holders_ = 0;
 };
 
@@ -64,30 +70,32 @@ T* Make(Args&&... args) {
 class Number final : public Value {
 public:
     static constexpr POSType kType = POS_TYPE_NUMBER;
-    explicit Number(double value) : Value(kType, POS_NUMBER_SIGNATURE), value_(value) {}
+    explicit Number(double value) : Value(kType), value_(value) {}
     double Get() const { return value_; }
 
 private:
     double value_;
 };
 
+// The text follows the object in its slot.
 class String final : public Value {
 public:
     static constexpr POSType kType = POS_TYPE_STRING;
-    explicit String(std::string text)
-        : Value(kType, POS_STRING_SIGNATURE), text_(std::move(text)) {}
-    const std::string& Text() const { return text_; }
+    // nullptr when an injected fault says so; may throw std::bad_alloc.
+    static String* Make(std::string_view text);
+    std::string_view Text() const { return std::string_view(CText(), length_); }
+    const char* CText() const { return reinterpret_cast<const char*>(this + 1); }
 
 private:
-    std::string text_;
+    explicit String(std::string_view text);
+    uint32_t length_;
 };
 
 class UnicodeString final : public Value {
 public:
     static constexpr POSType kType = POS_TYPE_UNICODE_STRING;
     // units: native order, starting with 0xFEFF and ending with a zero unit.
-    explicit UnicodeString(std::vector<uint16_t> units)
-        : Value(kType, POS_UNICODE_STRING_SIGNATURE), units_(std::move(units)) {}
+    explicit UnicodeString(std::vector<uint16_t> units) : Value(kType), units_(std::move(units)) {}
     // Reads a byte-order mark (big-endian when there is none) and the units up
     // to the zero unit.
     static std::vector<uint16_t> UnitsFromBytes(const uint8_t* bytes);
@@ -97,40 +105,49 @@ private:
     std::vector<uint16_t> units_;
 };
 
+// The type name and the bytes follow the object in its slot; bytes too many
+// for a slot get a block of their own.
 class BinData final : public Value {
 public:
     static constexpr POSType kType = POS_TYPE_BIN_DATA;
-    BinData(std::string typeName, std::vector<uint8_t> bytes)
-        : Value(kType, POS_BIN_DATA_SIGNATURE),
-          typeName_(std::move(typeName)),
-          bytes_(std::move(bytes)) {
-        // A trailing zero the size leaves out: even empty data has an address,
-        // and text-like data can be read as a C text.
-        bytes_.push_back(0);
-    }
-    const std::string& TypeName() const { return typeName_; }
-    const uint8_t* Bytes() const { return bytes_.data(); }
-    uint32_t Size() const { return static_cast<uint32_t>(bytes_.size() - 1); }
+    // nullptr when an injected fault says so; may throw std::bad_alloc.
+    static BinData* Make(std::string_view typeName, const uint8_t* bytes, uint32_t size);
+    ~BinData() override;
+    std::string_view TypeName() const { return std::string_view(CTypeName(), typeNameLength_); }
+    const char* CTypeName() const { return reinterpret_cast<const char*>(this + 1); }
+    // Followed by a zero byte the size leaves out: even empty data has an
+    // address, and text-like data can be read as a C text.
+    const uint8_t* Bytes() const { return bytes_; }
+    uint32_t Size() const { return size_; }
 
 private:
-    std::string typeName_;
-    std::vector<uint8_t> bytes_;
+    BinData(std::string_view typeName, const uint8_t* bytes, uint32_t size, bool inlineBytes);
+    uint32_t typeNameLength_;
+    uint32_t size_;
+    uint8_t* bytes_;  // behind the type name, or a block of its own
 };
 
+// Members up to a handful stay inside the object.
 class Array final : public Value {
 public:
     static constexpr POSType kType = POS_TYPE_ARRAY;
-    Array() : Value(kType, POS_ARRAY_SIGNATURE) {}
+    Array() : Value(kType) {}
     ~Array() override;
-    uint32_t Count() const { return static_cast<uint32_t>(members_.size()); }
-    Value* At(uint32_t index) const { return index < members_.size() ? members_[index] : nullptr; }
+    uint32_t Count() const { return count_; }
+    Value* At(uint32_t index) const { return index < count_ ? members_[index] : nullptr; }
     void Append(Value* value);
     // Replaces the member at index; index == Count appends. false outside.
     bool SetAt(uint32_t index, Value* value);
     void Remove(uint32_t index);
 
 private:
-    std::vector<Value*> members_;  // one reference each
+    static constexpr uint32_t kInlineMembers = 4;
+    void Grow();
+
+    Value** members_ = inline_;  // one reference each
+    uint32_t count_ = 0;
+    uint32_t capacity_ = kInlineMembers;
+    Value* inline_[kInlineMembers];
 };
 
 // Releases a reference that a value held. Releases that would destroy a

@@ -1,5 +1,6 @@
 // One settings folder walked: every "*.joboptions" file the search returns
 // becomes an entry of the list, every matching subfolder is walked in turn.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,10 +25,7 @@ public:
     ~FileSearch() {
         if (IsOpen()) FindClose(handle_);
     }
-    bool IsOpen() const {
-        // NOLINTNEXTLINE(performance-no-int-to-ptr): the system's marker of no search
-        return handle_ != INVALID_HANDLE_VALUE;
-    }
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
     bool Next(WIN32_FIND_DATAW& found) noexcept { return FindNextFileW(handle_, &found) != FALSE; }
 
 private:
@@ -70,10 +68,13 @@ public:
         return *this;
     }
     UnicodeBytes& AppendNative(const WCHAR* units, uint32_t count) {
-        for (uint32_t i = 0; i < count; ++i) {
+        const size_t at = bytes_.size();
+        bytes_.resize(at + size_t{count} * 2);
+        uint8_t* out = bytes_.data() + at;
+        for (uint32_t i = 0; i < count; ++i, out += 2) {
             const auto unit = static_cast<uint16_t>(units[i]);
-            bytes_.push_back(static_cast<uint8_t>(unit >> 8));
-            bytes_.push_back(static_cast<uint8_t>(unit & 0xFF));
+            out[0] = static_cast<uint8_t>(unit >> 8);
+            out[1] = static_cast<uint8_t>(unit & 0xFF);
         }
         return *this;
     }

@@ -9,25 +9,6 @@ namespace PDFSettingsImpl {
 JoboptionsCursor::JoboptionsCursor(const char* bytes, size_t streamLength)
     : bytes_(bytes), streamLength_(streamLength), textLength_(strnlen(bytes, streamLength)) {}
 
-unsigned char JoboptionsCursor::Peek(size_t offset) const {
-    if (position_ >= textLength_ || offset >= textLength_ - position_) return 0;
-    return static_cast<unsigned char>(bytes_[position_ + offset]);
-}
-
-bool JoboptionsCursor::LooksAt(const char* word) const {
-    const size_t length = std::strlen(word);
-    if (position_ > textLength_ || textLength_ - position_ < length) return false;
-    return std::memcmp(bytes_ + position_, word, length) == 0;
-}
-
-void JoboptionsCursor::Advance(size_t count) {
-    MoveTo(position_ + count);
-}
-
-void JoboptionsCursor::MoveTo(size_t position) {
-    position_ = position < textLength_ ? position : textLength_;
-}
-
 void JoboptionsCursor::Skip() {
     while (position_ < textLength_) {
         const unsigned char byte = static_cast<unsigned char>(bytes_[position_]);

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace PDFSettingsImpl {
 
@@ -29,12 +30,24 @@ public:
     bool AtEnd() const { return position_ >= textLength_; }
 
     // The byte offset bytes ahead of the cursor; zero at and past the text's end.
-    unsigned char Peek(size_t offset = 0) const;
-    // Whether the text at the cursor begins with word (compared over the word's length).
-    bool LooksAt(const char* word) const;
+    unsigned char Peek(size_t offset = 0) const {
+        if (position_ >= textLength_ || offset >= textLength_ - position_) return 0;
+        return static_cast<unsigned char>(bytes_[position_ + offset]);
+    }
+    // Whether the text at the cursor begins with word (compared over the
+    // word's length, without its terminating zero).
+    template <size_t N>
+    bool LooksAt(const char (&word)[N]) const {
+        constexpr size_t length = N - 1;
+        if (position_ > textLength_ || textLength_ - position_ < length) return false;
+        return std::memcmp(bytes_ + position_, word, length) == 0;
+    }
+    // The bytes at the cursor, up to the text's end and the zero byte that
+    // always stands there.
+    const char* Here() const { return bytes_ + position_; }
 
-    void Advance(size_t count);
-    void MoveTo(size_t position);
+    void Advance(size_t count) { MoveTo(position_ + count); }
+    void MoveTo(size_t position) { position_ = position < textLength_ ? position : textLength_; }
 
     // Steps over whitespace and comments.
     void Skip();

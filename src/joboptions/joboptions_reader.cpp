@@ -7,6 +7,7 @@
 #include "joboptions/joboptions_numbers.h"
 #include "joboptions/joboptions_scratch.h"
 #include "joboptions/joboptions_syntax.h"
+#include "joboptions/joboptions_values.h"
 #include "joboptions/pdfsettings_parser.h"
 #include "pos/pos_array.h"
 #include "pos/pos_values.h"
@@ -41,29 +42,43 @@ private:
     JoboptionsCursor& cursor_;
 };
 
+// One reading: the cursor, the procedures every value needs and the atoms
+// of the keys met so far.
+struct Reading {
+    JoboptionsCursor& cursor;
+    ValueProcs procs;
+    KeyAtoms keys;
+};
+
+HeldContainer ReadValue(Reading& reading);
+
 // A key name or name value: the first byte behind the slash always belongs to
 // it, further bytes up to the next name delimiter. Answers the name's length;
 // the cursor is left behind the slash.
 size_t NameLengthAt(const JoboptionsCursor& cursor) {
     if (cursor.AtEnd()) return 0;
+    // The zero byte at the text's end is a delimiter, so the scan stops there.
+    const char* name = cursor.Here();
     size_t length = 1;
-    while (!IsNameDelimiter(cursor.Peek(length))) ++length;
+    while (!IsNameDelimiter(static_cast<unsigned char>(name[length]))) ++length;
     return length;
 }
 
 // Copies the name at the cursor into name (kMaxNameLength + 1 bytes, zero
-// terminated) and moves the cursor behind it; false, with the cursor left in
-// place, when the name is too long.
-bool TakeName(JoboptionsCursor& cursor, char* name) {
+// terminated) and moves the cursor behind it; answers its length, or
+// kMaxNameLength + 1, with the cursor left in place, when the name is too
+// long.
+size_t TakeName(JoboptionsCursor& cursor, char* name) {
     const size_t length = NameLengthAt(cursor);
-    if (length > kMaxNameLength) return false;
-    std::memset(name, 0, kMaxNameLength + 1);
+    if (length > kMaxNameLength) return length;
     std::memcpy(name, cursor.Bytes() + cursor.Position(), length);
+    name[length] = 0;
     cursor.Advance(length);
-    return true;
+    return length;
 }
 
-void ReadEntry(JoboptionsCursor& cursor, CPOSDict& dict) {
+void ReadEntry(Reading& reading, KOVContainer dict) {
+    JoboptionsCursor& cursor = reading.cursor;
     const size_t slash = cursor.FindSlash();
     if (slash >= cursor.TextLength()) {
         // No key anywhere ahead: pass this byte over, the dictionary may
@@ -73,18 +88,20 @@ void ReadEntry(JoboptionsCursor& cursor, CPOSDict& dict) {
     }
     cursor.MoveTo(slash + 1);
     char key[kMaxNameLength + 1];
-    if (!TakeName(cursor, key)) {
+    const size_t length = TakeName(cursor, key);
+    if (length > kMaxNameLength) {
         // The whole entry goes: a value read as junk could pose as keys.
-        cursor.Advance(NameLengthAt(cursor));
-        GetValue(cursor);
+        cursor.Advance(length);
+        ReadValue(reading);
         throw PDFSettingsParserException();
     }
-    const CPOSObject value = GetValue(cursor);
-    dict.Put(key, value);
+    const HeldContainer value = ReadValue(reading);
+    reading.procs.dictPut(dict, reading.keys.Of(key, length), value.Get());
 }
 
 // Reads entries up to and over the closing ">>".
-void ReadEntries(JoboptionsCursor& cursor, CPOSDict& dict) {
+void ReadEntries(Reading& reading, KOVContainer dict) {
+    JoboptionsCursor& cursor = reading.cursor;
     for (;;) {
         cursor.Skip();
         if (cursor.AtEnd()) RaiseInvalidFile();
@@ -93,81 +110,106 @@ void ReadEntries(JoboptionsCursor& cursor, CPOSDict& dict) {
             return;
         }
         try {
-            ReadEntry(cursor, dict);
+            ReadEntry(reading, dict);
         } catch (const PDFSettingsParserException&) {
             // The entry is dropped; reading goes on from where it stopped.
         }
     }
 }
 
-CPOSObject ReadName(JoboptionsCursor& cursor) {
-    cursor.Advance(1);
+HeldContainer ReadName(Reading& reading) {
+    reading.cursor.Advance(1);
     char name[kMaxNameLength + 1];
-    if (!TakeName(cursor, name)) throw PDFSettingsParserException();
-    return CPOSString::New(name);
+    if (TakeName(reading.cursor, name) > kMaxNameLength) throw PDFSettingsParserException();
+    return HeldContainer(reading.procs.newString(name));
 }
 
 // The bytes between the opening byte at the cursor and close, the position
 // of the closing byte (TextLength() when there is none: the cursor then
 // stays behind the opening byte).
-CPOSObject ReadStringTo(JoboptionsCursor& cursor, size_t close, const char* typeName) {
+HeldContainer ReadStringTo(Reading& reading, size_t close, const char* typeName) {
+    JoboptionsCursor& cursor = reading.cursor;
     const size_t start = cursor.Position();
     if (close >= cursor.TextLength()) throw PDFSettingsParserException();
-    CPOSBinData string =
-        CPOSBinData::New(typeName, cursor.Bytes() + start, static_cast<uint32_t>(close - start));
+    HeldContainer string(reading.procs.newBinData(typeName, cursor.Bytes() + start,
+                                                  static_cast<uint32_t>(close - start)));
     cursor.MoveTo(close + 1);
     return string;
 }
 
-CPOSObject ReadLiteralString(JoboptionsCursor& cursor) {
-    cursor.Advance(1);
-    return ReadStringTo(cursor, cursor.FindStringEnd(cursor.Position()), kLiteralStringTypeName);
+HeldContainer ReadLiteralString(Reading& reading) {
+    reading.cursor.Advance(1);
+    return ReadStringTo(reading, reading.cursor.FindStringEnd(reading.cursor.Position()),
+                        kLiteralStringTypeName);
 }
 
-CPOSObject ReadHexString(JoboptionsCursor& cursor) {
-    cursor.Advance(1);
-    return ReadStringTo(cursor, cursor.FindCloseAngle(), kHexStringTypeName);
+HeldContainer ReadHexString(Reading& reading) {
+    reading.cursor.Advance(1);
+    return ReadStringTo(reading, reading.cursor.FindCloseAngle(), kHexStringTypeName);
 }
 
-CPOSObject ReadNumber(JoboptionsCursor& cursor) {
+HeldContainer ReadNumber(Reading& reading) {
+    JoboptionsCursor& cursor = reading.cursor;
     const size_t tokenEnd = cursor.FindNumberEnd();
     const bool real = cursor.FindDot() < tokenEnd;
     const char* from = cursor.Bytes() + cursor.Position();
     const char* end = cursor.Bytes() + cursor.TextLength();
     const ConvertedNumber number = real ? ConvertReal(from, end) : ConvertInteger(from, end);
-    CPOSNumber result = CPOSNumber::New(number.value);
+    HeldContainer result(reading.procs.newNumber(number.value));
     cursor.Advance(number.length);
     return result;
 }
 
-CPOSObject ReadArray(JoboptionsCursor& cursor) {
+HeldContainer ReadArray(Reading& reading) {
+    JoboptionsCursor& cursor = reading.cursor;
     NestingLevel level(cursor);
-    CPOSArray array = CPOSArray::New();
+    HeldContainer array(reading.procs.newArray());
     cursor.Advance(1);
     cursor.Skip();
     while (cursor.Peek() != ']') {
         const size_t before = cursor.Position();
-        const CPOSObject member = GetValue(cursor);
+        const HeldContainer member = ReadValue(reading);
         // Only a number can take no byte (a lone minus sign); meeting it
         // again would never end.
         if (cursor.Position() == before) RaiseUnknownValue();
-        array.Append(member);
+        reading.procs.arrayAppend(array.Get(), member.Get());
         cursor.Skip();
     }
     cursor.Advance(1);
     return array;
 }
 
-CPOSObject ReadDict(JoboptionsCursor& cursor) {
-    NestingLevel level(cursor);
-    CPOSDict dict = CPOSDict::New();
-    cursor.Advance(2);
-    ReadEntries(cursor, dict);
+HeldContainer ReadDict(Reading& reading) {
+    NestingLevel level(reading.cursor);
+    HeldContainer dict(reading.procs.newDict());
+    reading.cursor.Advance(2);
+    ReadEntries(reading, dict.Get());
     return dict;
 }
 
 bool StartsNumber(unsigned char byte) {
     return byte == '-' || (byte >= '0' && byte <= '9');
+}
+
+HeldContainer ReadValue(Reading& reading) {
+    JoboptionsCursor& cursor = reading.cursor;
+    cursor.Skip();
+    const unsigned char first = cursor.Peek();
+    if (first == '/') return ReadName(reading);
+    if (first == '(') return ReadLiteralString(reading);
+    if (cursor.LooksAt("true")) {
+        cursor.Advance(4);
+        return HeldContainer(reading.procs.newString("true"));
+    }
+    if (cursor.LooksAt("false")) {
+        cursor.Advance(5);
+        return HeldContainer(reading.procs.newString("false"));
+    }
+    if (StartsNumber(first)) return ReadNumber(reading);
+    if (first == '[') return ReadArray(reading);
+    if (cursor.LooksAt("<<")) return ReadDict(reading);
+    if (first == '<') return ReadHexString(reading);
+    RaiseUnknownValue();
 }
 
 // Where the parameter dictionary's "<<" stands; only whitespace and comments
@@ -190,23 +232,9 @@ size_t FindParameterDictionary(JoboptionsCursor& cursor) {
 }  // namespace
 
 CPOSObject GetValue(JoboptionsCursor& cursor) {
-    cursor.Skip();
-    const unsigned char first = cursor.Peek();
-    if (first == '/') return ReadName(cursor);
-    if (first == '(') return ReadLiteralString(cursor);
-    if (cursor.LooksAt("true")) {
-        cursor.Advance(4);
-        return CPOSString::New("true");
-    }
-    if (cursor.LooksAt("false")) {
-        cursor.Advance(5);
-        return CPOSString::New("false");
-    }
-    if (StartsNumber(first)) return ReadNumber(cursor);
-    if (first == '[') return ReadArray(cursor);
-    if (cursor.LooksAt("<<")) return ReadDict(cursor);
-    if (first == '<') return ReadHexString(cursor);
-    RaiseUnknownValue();
+    Reading reading{cursor, ValueProcs(), KeyAtoms()};
+    const HeldContainer value = ReadValue(reading);
+    return CPOSObject(value.Get());
 }
 
 CPOSDict Joboptions_To_CPOSDict(KOV_T_NMT::CKOVStreamClient& stream) {
@@ -235,7 +263,10 @@ CPOSDict Joboptions_To_CPOSDict(KOV_T_NMT::CKOVStreamClient& stream) {
     if (open >= cursor.TextLength()) return settings;
 
     cursor.MoveTo(open + 2);
-    ReadEntries(cursor, settings);
+    {
+        Reading reading{cursor, ValueProcs(), KeyAtoms()};
+        ReadEntries(reading, settings.Handle());
+    }
 
     cursor.Skip();
     if (!cursor.LooksAt(kOperatorSetParams)) RaiseInvalidFile();

@@ -6,9 +6,9 @@
 
 #include "frame/kov_exceptions.h"
 #include "joboptions/joboptions_numbers.h"
-#include "joboptions/joboptions_scratch.h"
+#include "joboptions/joboptions_output.h"
 #include "joboptions/joboptions_syntax.h"
-#include "pos/pos_array.h"
+#include "joboptions/joboptions_values.h"
 #include "pos/pos_values.h"
 
 namespace PDFSettingsImpl {
@@ -16,14 +16,8 @@ namespace {
 
 using KOV_T_NMT::CKOVStreamClient;
 
-// Each number is formatted in a scratch buffer of this size; one that does
-// not fit (fixed notation of values from about 1e246 up) gets a buffer large
-// enough for any finite double.
-constexpr size_t kNumberScratchSize = 256;
-constexpr size_t kWideNumberScratchSize = kMaxFixedLength + 3;
-
-constexpr char kLineEnd[] = "\r\n";
-constexpr char kSpaces[] = "                                                                ";
+// Room for the longest number text and its CR LF.
+constexpr size_t kNumberRoom = kMaxFixedLength + 2;
 
 [[noreturn]] void RaiseUnknownValue() {
     RaiseComponentError("GetValue for POSObject is unknow type", 7);
@@ -35,18 +29,14 @@ void WriteBytes(CKOVStreamClient& stream, const void* bytes, size_t count) {
     stream.Write(bytes, CheckedByteCount(static_cast<int64_t>(count), 1));
 }
 
-void WriteText(CKOVStreamClient& stream, const char* text) {
-    WriteBytes(stream, text, std::strlen(text));
-}
-
-void WriteIndent(CKOVStreamClient& stream, int32_t pairs) {
-    size_t remaining = static_cast<size_t>(pairs) * 2;
-    while (remaining > 0) {
-        const size_t piece = remaining < sizeof(kSpaces) - 1 ? remaining : sizeof(kSpaces) - 1;
-        WriteBytes(stream, kSpaces, piece);
-        remaining -= piece;
-    }
-}
+// One writing: where the text goes, the procedures every value needs and
+// the atoms of the keys met so far.
+struct Writing {
+    explicit Writing(CKOVStreamClient& stream) : out(stream) {}
+    JoboptionsOutput out;
+    ValueProcs procs;
+    KeyAtoms keys;
+};
 
 enum class NumberFormat { Integer, Fixed1, Fixed2, Fixed5 };
 
@@ -64,26 +54,23 @@ size_t FormatNumber(double value, NumberFormat format, char* buffer, size_t size
     return 0;
 }
 
-// Writes the number's text and CR LF. Room for CR LF and a terminating zero
-// byte is kept in the buffer, as a C formatter would need it.
-void WriteFormattedNumber(CKOVStreamClient& stream, double value, NumberFormat format) {
+// Writes the number's text and CR LF, formatted in place in the output.
+void WriteFormattedNumber(JoboptionsOutput& out, double value, NumberFormat format) {
     // Infinities and NaNs have no text that reads back as a number.
     if (!std::isfinite(value)) RaiseUnknownValue();
-    for (const size_t size : {kNumberScratchSize, kWideNumberScratchSize}) {
-        JoboptionsScratch scratch(size);
-        const size_t length = FormatNumber(value, format, scratch.Bytes(), size - 3);
-        if (length == 0) continue;
-        std::memcpy(scratch.Bytes() + length, kLineEnd, 3);
-        WriteBytes(stream, scratch.Bytes(), length + 2);
-        return;
-    }
-    RaiseUnknownValue();
+    char* text = out.Reserve(kNumberRoom);
+    const size_t length = FormatNumber(value, format, text, kMaxFixedLength);
+    if (length == 0) RaiseUnknownValue();
+    // The line end goes behind the digits; no terminating zero is wanted.
+    text[length] = '\r';
+    text[length + 1] = '\n';
+    out.Commit(length + 2);
 }
 
 // The general number rule: an integer when the single-precision value is
 // one, else five decimals. The test is made in single precision, so values
 // within float rounding of an integer are written as that integer.
-void WriteNumber(CKOVStreamClient& stream, double value) {
+void WriteNumber(JoboptionsOutput& out, double value) {
     const float single = static_cast<float>(value);
     // Truncating a float outside the 32-bit range is undefined; such values
     // (infinities and NaNs among them) take the smallest integer, which then
@@ -93,14 +80,15 @@ void WriteNumber(CKOVStreamClient& stream, double value) {
         truncated = static_cast<int32_t>(single);
     }
     if (static_cast<float>(truncated) == single) {
-        WriteFormattedNumber(stream, static_cast<double>(truncated), NumberFormat::Integer);
+        WriteFormattedNumber(out, static_cast<double>(truncated), NumberFormat::Integer);
     } else {
-        WriteFormattedNumber(stream, value, NumberFormat::Fixed5);
+        WriteFormattedNumber(out, value, NumberFormat::Fixed5);
     }
 }
 
 // The keys whose numbers have a format of their own; none for other keys.
 bool SpecialNumberFormat(const char* key, NumberFormat* format) {
+    if (key[0] != 'C' && key[0] != 'S') return false;
     if (std::strcmp(key, "CompatibilityLevel") == 0) {
         *format = NumberFormat::Fixed1;
         return true;
@@ -112,98 +100,128 @@ bool SpecialNumberFormat(const char* key, NumberFormat* format) {
     return false;
 }
 
-void WriteDictContent(const CPOSDict& dict, CKOVStreamClient& stream, int32_t level) {
+void WriteValue(Writing& writing, KOVContainer value, POSType kind, int32_t level);
+
+void WriteDictContent(Writing& writing, KOVContainer dict, int32_t level) {
     if (level > kMaxNesting) RaiseUnknownValue();
-    WriteText(stream, "<<\r\n");
-    CPOSDictIterator iterator(dict);
-    for (iterator.Begin(); !iterator.IsDone(); iterator.Next()) {
-        const char* key = iterator.CurKey();
-        WriteIndent(stream, level + 1);
-        WriteText(stream, "/");
-        WriteText(stream, key);
-        WriteText(stream, " ");
-        const CPOSObject value = dict.Get(key, false);
+    JoboptionsOutput& out = writing.out;
+    const ValueProcs& procs = writing.procs;
+    out.Append("<<\r\n");
+    const HeldContainer iterator(procs.newIterator(dict));
+    KOVContainer it = iterator.Get();
+    for (procs.iteratorBegin(it); procs.iteratorIsDone(it) == 0; procs.iteratorNext(it)) {
+        const char* key = procs.iteratorCurKey(it);
+        if (key == nullptr) KOV_T_NMT::RaiseInvalidContainer();
+        const size_t length = std::strlen(key);
+        out.AppendIndent(static_cast<size_t>(level) + 1);
+        out.Append("/");
+        out.Append(key, length);
+        out.Append(" ");
+        // The dictionary lends its value for as long as the entry stays.
+        KOVContainer member = procs.dictGet(dict, writing.keys.OfText(key));
+        if (member == nullptr) KOV_T_NMT::RaisePOSError("CPOSDict::Get failed");
+        const POSType kind = KindOf(member);
         NumberFormat format = NumberFormat::Fixed5;
-        if (SpecialNumberFormat(key, &format)) {
-            const CPOSNumber number(value, true);
-            if (!number.IsEmpty()) {
-                WriteFormattedNumber(stream, number.Get(), format);
-                continue;
-            }
+        if (kind == POS_TYPE_NUMBER && SpecialNumberFormat(key, &format)) {
+            WriteFormattedNumber(out, procs.numberGet(member), format);
+            continue;
         }
-        GetValue(value, stream, level + 1);
+        WriteValue(writing, member, kind, level + 1);
     }
-    WriteIndent(stream, level);
-    WriteText(stream, level > 0 ? ">>\r\n" : ">> settarvekparams\r\n");
+    out.AppendIndent(static_cast<size_t>(level));
+    if (level > 0)
+        out.Append(">>\r\n");
+    else
+        out.Append(">> settarvekparams\r\n");
 }
 
-void WriteBinData(CKOVStreamClient& stream, const CPOSBinData& data, const char* open,
-                  const char* close) {
-    WriteText(stream, open);
-    WriteBytes(stream, data.GetBinData(), data.GetSize());
-    WriteText(stream, close);
-    WriteText(stream, kLineEnd);
+void WriteArrayContent(Writing& writing, KOVContainer array, int32_t level) {
+    if (level > kMaxNesting) RaiseUnknownValue();
+    JoboptionsOutput& out = writing.out;
+    out.Append("[\r\n");
+    const uint32_t count = writing.procs.arrayCount(array);
+    for (uint32_t index = 0; index < count; ++index) {
+        out.AppendIndent(static_cast<size_t>(level) + 1);
+        KOVContainer member = writing.procs.arrayGetAt(array, index);
+        if (member == nullptr) KOV_T_NMT::RaisePOSError("CPOSArray::GetAt subscript failed");
+        WriteValue(writing, member, KindOf(member), level + 1);
+    }
+    out.AppendIndent(static_cast<size_t>(level));
+    out.Append("]\r\n");
+}
+
+void WriteString(Writing& writing, KOVContainer value) {
+    const char* text = writing.procs.stringGet(value);
+    if (text == nullptr) KOV_T_NMT::RaiseInvalidContainer();
+    if (std::strcmp(text, "true") != 0 && std::strcmp(text, "false") != 0) writing.out.Append("/");
+    writing.out.Append(text, std::strlen(text));
+    writing.out.Append("\r\n");
+}
+
+// Literal and hexadecimal strings; binary data of any other type name is
+// no value of a joboptions text.
+void WriteBinData(Writing& writing, KOVContainer value) {
+    const char* typeName = writing.procs.binTypeName(value);
+    const char* open = nullptr;
+    const char* close = nullptr;
+    if (typeName != nullptr && std::strcmp(typeName, kLiteralStringTypeName) == 0) {
+        open = "(";
+        close = ")\r\n";
+    } else if (typeName != nullptr && std::strcmp(typeName, kHexStringTypeName) == 0) {
+        open = "<";
+        close = ">\r\n";
+    } else {
+        RaiseUnknownValue();
+    }
+    writing.out.Append(open, 1);
+    writing.out.Append(writing.procs.binBytes(value), writing.procs.binSize(value));
+    writing.out.Append(close, 3);
+}
+
+void WriteValue(Writing& writing, KOVContainer value, POSType kind, int32_t level) {
+    // One kind per value: once it is known, a failure while writing it
+    // raises, and no other writer may add its text behind half a value.
+    switch (kind) {
+        case POS_TYPE_STRING:
+            return WriteString(writing, value);
+        case POS_TYPE_BIN_DATA:
+            return WriteBinData(writing, value);
+        case POS_TYPE_NUMBER:
+            return WriteNumber(writing.out, writing.procs.numberGet(value));
+        case POS_TYPE_ARRAY:
+            return WriteArrayContent(writing, value, level);
+        case POS_TYPE_DICT:
+            return WriteDictContent(writing, value, level);
+        case POS_TYPE_UNICODE_STRING:
+        case POS_TYPE_NONE:
+            break;
+    }
+    RaiseUnknownValue();
 }
 
 }  // namespace
 
 void GetValue(const CPOSObject& value, CKOVStreamClient& stream, int32_t level) {
-    // The kinds are tested in a fixed order and exclude one another. Once a
-    // value's kind is known, a failure while writing it raises: no other
-    // writer may add its text behind half a value.
-    const CPOSString string(value, true);
-    if (!string.IsEmpty()) {
-        const char* text = string.Get();
-        if (std::strcmp(text, "true") != 0 && std::strcmp(text, "false") != 0) {
-            WriteText(stream, "/");
-        }
-        WriteText(stream, text);
-        WriteText(stream, kLineEnd);
-        return;
-    }
-    const CPOSBinData data(value, true);
-    if (!data.IsEmpty() && std::strcmp(data.GetTypeName(), kLiteralStringTypeName) == 0) {
-        WriteBinData(stream, data, "(", ")");
-        return;
-    }
-    const CPOSNumber number(value, true);
-    if (!number.IsEmpty()) {
-        WriteNumber(stream, number.Get());
-        return;
-    }
-    if (WriteArray(value, stream, level)) return;
-    const CPOSDict dict(value, true);
-    if (!dict.IsEmpty()) {
-        if (!WriteDict(dict, stream, level)) RaiseUnknownValue();
-        return;
-    }
-    if (!data.IsEmpty() && std::strcmp(data.GetTypeName(), kHexStringTypeName) == 0) {
-        WriteBinData(stream, data, "<", ">");
-        return;
-    }
-    RaiseUnknownValue();
+    if (value.IsEmpty()) RaiseUnknownValue();
+    Writing writing(stream);
+    WriteValue(writing, value.Handle(), KindOf(value.Handle()), level);
+    writing.out.Flush();
 }
 
 bool WriteArray(const CPOSObject& value, CKOVStreamClient& stream, int32_t level) {
-    const CPOSArray array(value, true);
-    if (array.IsEmpty()) return false;
-    if (level > kMaxNesting) RaiseUnknownValue();
-    WriteText(stream, "[\r\n");
-    const uint32_t count = array.Count();
-    for (uint32_t index = 0; index < count; ++index) {
-        WriteIndent(stream, level + 1);
-        GetValue(array.GetAt(index), stream, level + 1);
-    }
-    WriteIndent(stream, level);
-    WriteText(stream, "]\r\n");
+    if (value.IsEmpty() || KindOf(value.Handle()) != POS_TYPE_ARRAY) return false;
+    Writing writing(stream);
+    WriteArrayContent(writing, value.Handle(), level);
+    writing.out.Flush();
     return true;
 }
 
 bool WriteDict(const CPOSObject& value, CKOVStreamClient& stream, int32_t level) {
-    const CPOSDict dict(value, true);
-    if (dict.IsEmpty()) return false;
+    if (value.IsEmpty() || KindOf(value.Handle()) != POS_TYPE_DICT) return false;
     try {
-        WriteDictContent(dict, stream, level);
+        Writing writing(stream);
+        WriteDictContent(writing, value.Handle(), level);
+        writing.out.Flush();
         return true;
     } catch (...) {
         // What was written so far goes with the old stream.
@@ -232,7 +250,7 @@ KOV_T_NMT::CKOVStreamClient CPOSDict_To_Joboptions(CPOSDict& settings) {
         WriteBytes(stream, trailer.GetBinData(), trailer.GetSize());
     } else {
         if (!WriteDict(settings, stream, 0)) return stream;
-        WriteText(stream, kEmptyPageDeviceTrailer);
+        WriteBytes(stream, kEmptyPageDeviceTrailer, sizeof(kEmptyPageDeviceTrailer) - 1);
     }
     stream.Seek(0, KOV_SEEK_START);
     return stream;

@@ -11,9 +11,13 @@
 // Numbers: a value within single-precision rounding of a 32-bit integer is
 // written as that integer, any other with five decimals; "CompatibilityLevel"
 // takes one decimal and "SyntheticBoldness" two, at every dictionary level.
-// A number whose text does not fit the usual 256-byte scratch buffer is
-// formatted in full into a larger one. Infinities and NaNs have no text that
-// reads back as a number, so no writer takes them.
+// Numbers are formatted in place, in full whatever their size. Infinities
+// and NaNs have no text that reads back as a number, so no writer takes
+// them.
+//
+// The text is collected in a block of the host's memory and handed to the
+// stream in large writes; a value's kind is asked once, with its GetType
+// method, and each distinct key gets one atom for the whole writing.
 //
 // Whatever fails while the parameter dictionary is written (a value no
 // writer takes, a failing Write, exhausted memory, nesting deeper than

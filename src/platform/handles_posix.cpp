@@ -6,14 +6,16 @@ namespace platform_posix {
 
 namespace {
 
-// Never destroyed: handles may be closed while the process exits.
+// Destroyed when the library is unloaded, so a host that loads and unloads
+// the library again and again loses nothing. The component closes every
+// handle before a call returns, so none is closed after that.
 std::unordered_set<void*>& LiveFiles() {
-    static auto* live = new std::unordered_set<void*>;
-    return *live;
+    static std::unordered_set<void*> live;
+    return live;
 }
 std::unordered_set<void*>& LiveSearches() {
-    static auto* live = new std::unordered_set<void*>;
-    return *live;
+    static std::unordered_set<void*> live;
+    return live;
 }
 
 template <typename T>

@@ -31,10 +31,11 @@ struct OpenKey {
     const RegistryKey* key = nullptr;
 };
 
-// Never destroyed: keys may be closed while the process exits.
+// Destroyed when the library is unloaded, so repeated loads lose nothing;
+// the component closes every key before a call returns.
 std::unordered_set<const void*>& LiveKeys() {
-    static auto* live = new std::unordered_set<const void*>;
-    return *live;
+    static std::unordered_set<const void*> live;
+    return live;
 }
 
 // The key a handle stands for; a root key is read afresh into view.
@@ -205,21 +206,22 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD 
         if (maxClassLength != nullptr) *maxClassLength = 0;
         if (securityDescriptorSize != nullptr) *securityDescriptorSize = 0;
         if (lastWriteTime != nullptr) *lastWriteTime = FILETIME{0, 0};
-        // As Windows answers the A function too: name lengths in Unicode
-        // characters (UTF-16 units), however many bytes the A functions'
-        // names take, and the longest data as it is stored (strings in
-        // UTF-16).
-        const auto units = [](const std::string& name) {
-            return platform_posix::WideFromUtf8(name.data(), name.size()).size();
-        };
+        // Name lengths are in the A functions' characters, UTF-8 bytes,
+        // never fewer than the UTF-16 units of the same name, so that a
+        // buffer of that size serves RegEnumValueA and RegEnumKeyExA. Windows
+        // counts Unicode characters even through the A function, which in a
+        // multi-byte code page can be fewer than the A names' bytes; the
+        // component's buffers for A names still rely on this count. The
+        // longest data is as it is stored (strings in UTF-16), as Windows
+        // answers it.
         size_t longestSubkey = 0;
         for (const auto& subkey : found->Subkeys()) {
-            longestSubkey = std::max(longestSubkey, units(subkey->Name()));
+            longestSubkey = std::max(longestSubkey, subkey->Name().size());
         }
         size_t longestName = 0;
         size_t longestData = 0;
         for (const RegistryValue& value : found->Values()) {
-            longestName = std::max(longestName, units(value.name));
+            longestName = std::max(longestName, value.name.size());
             longestData = std::max(longestData, value.data.size());
         }
         if (subKeys != nullptr) *subKeys = static_cast<DWORD>(found->Subkeys().size());

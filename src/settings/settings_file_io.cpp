@@ -14,6 +14,11 @@ namespace {
     RaiseComponentError("Error", 2);
 }
 
+// The system's marker of no file is an integer made a handle; the cast lives here only.
+HANDLE NoFile() noexcept {
+    return INVALID_HANDLE_VALUE;  // NOLINT(performance-no-int-to-ptr)
+}
+
 // Closes a file handle however the caller leaves.
 class FileHandle {
 public:
@@ -23,7 +28,7 @@ public:
     FileHandle& operator=(const FileHandle&) = delete;
 
     HANDLE Get() const { return handle_; }
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool IsOpen() const { return handle_ != NoFile(); }
     void Adopt(HANDLE handle) noexcept {
         Close();
         handle_ = handle;
@@ -32,7 +37,7 @@ public:
     bool Close() noexcept {
         if (!IsOpen()) return true;
         const BOOL closed = CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
+        handle_ = NoFile();
         return closed != FALSE;
     }
 
@@ -62,7 +67,7 @@ public:
             KOV_T_NMT::CKOVSharedBuffer name = text.NativePath();
             HANDLE handle = CreateFileW(SharedText::AsNative(name), GENERIC_WRITE, 0, nullptr,
                                         CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (handle != INVALID_HANDLE_VALUE) {
+            if (handle != NoFile()) {
                 text_ = std::move(text);
                 name_ = std::move(name);
                 file_.Adopt(handle);
@@ -116,7 +121,7 @@ private:
 
     SharedText text_;
     KOV_T_NMT::CKOVSharedBuffer name_;
-    FileHandle file_{INVALID_HANDLE_VALUE};
+    FileHandle file_{NoFile()};
     bool kept_ = false;
 };
 
@@ -159,7 +164,8 @@ TimeStamp ReplaceSettingsFile(const SharedText& path, const uint8_t* bytes, uint
     // Moving a file keeps its last-write time.
     TimeStamp stamp = FileMgmtUtil::GetTimeStamp(written.Text());
     // The written-through flags make the new name last as well as the bytes
-    // (Windows documents the one of ReplaceFileW as unsupported and ignores it).
+    // where the system honours them (Windows documents the one of ReplaceFileW as
+    // not supported).
     const BOOL placed = exists ? ReplaceFileW(SharedText::AsNative(target), written.Name(), nullptr,
                                               REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)
                                : MoveFileExW(written.Name(), SharedText::AsNative(target),

@@ -234,8 +234,12 @@ TEST_F(StreamTest, BufferStreamHoldsItsBufferAndWritesOverItsBytes) {
     EXPECT_EQ(Take(s.m.seek(s.stream, -1, KOV_SEEK_END)), "none");
     EXPECT_NE(Take(s.m.write(s.stream, "ab", 2)), "none") << "a buffer cannot grow";
     EXPECT_EQ(MarkOf(s), 9);
+    Write(s, "E");  // ends exactly at the buffer's end
+    EXPECT_EQ(MarkOf(s), 10);
+    EXPECT_NE(Take(s.m.write(s.stream, "!", 1)), "none") << "nothing fits behind the end";
+    EXPECT_EQ(MarkOf(s), 10);
     EXPECT_EQ(Take(s.m.rewind(s.stream)), "none");
-    EXPECT_EQ(ReadAll(s), "%!XY-Adobe");
+    EXPECT_EQ(ReadAll(s), "%!XY-AdobE");
 
     containers.release(s.stream);
     EXPECT_EQ(kovhost::GetBooks().sharedBuffers, 0);

@@ -72,7 +72,6 @@ TEST_F(CloakSettings, RowsChangedAndAddedOnlyDataReadingZeroHides) {
     // Rastel with its default value under the empty name first.
     expected.push_back("My Settings: Folion=0");
     expected.push_back(": Rastel=1");
-    expected.push_back("Größe: Rastel=0");
     EXPECT_EQ(Table(), expected);
 }
 

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/test_platform.h"
 #include "frame/kov_broker.h"
 #include "host/kovhost.h"
-#include "listing_faults.h"
+#include "listing_fixture.h"
 
 namespace catalogue_test {
 namespace {
@@ -15,23 +16,52 @@ namespace {
 using kovhost::Fault;
 
 struct FaultKind {
-    Fault kind;
     const char* name;
+    Fault kind;
     bool reached;  // whether a listing makes calls of that kind
 };
 
 const FaultKind kFaults[] = {
-    {Fault::Alloc, "Alloc", true},
-    {Fault::NewStringAtom, "NewStringAtom", true},
-    {Fault::NewBuffer, "NewBuffer", true},
-    {Fault::NewValue, "NewValue", true},
-    {Fault::NewContainer, "NewContainer", false},
+    {"Alloc", Fault::Alloc, true},
+    {"NewStringAtom", Fault::NewStringAtom, true},
+    {"NewBuffer", Fault::NewBuffer, true},
+    {"NewValue", Fault::NewValue, true},
+    {"NewContainer", Fault::NewContainer, false},
+};
+
+class ListingFaults : public ListingTest {
+protected:
+    void SetUp() override {
+        ListingTest::SetUp();
+        WriteSettingsFile(SharedFolder(), "Standard.joboptions");
+        WriteSettingsFile(UserFolder(), "My Settings.joboptions");
+        WriteSettingsFile(UserFolder(), "Press Quality.joboptions", {}, kReadOnly);
+        InstallAdminRegistry("list_catalogue.reg");
+    }
+
+    // Whether the entry is one a single failure can leave: the reference
+    // entry, or that entry without its override (the name and read-only flag
+    // of a listing without overrides) and with the show/hide row of a merge
+    // that stopped anywhere.
+    static bool IsAcceptable(const Entry& got, const Entry& full, const Entry& plain,
+                             const Entry& builtIn) {
+        const bool sameFile = got.path == full.path && got.modDate == full.modDate;
+        const bool name = (got.name == full.name && got.readOnly == full.readOnly) ||
+                          (got.name == plain.name && got.readOnly == plain.readOnly);
+        const bool row = got.showHide == full.showHide || got.showHide == builtIn.showHide ||
+                         got.showHide == "-";
+        return sameFile && name && row;
+    }
 };
 
 TEST_F(ListingFaults, EveryFailingCallCostsAtMostOneFile) {
     const std::vector<Entry> full = EntriesOf(List("Overrides"));
     const std::vector<Entry> plain = EntriesOf(List("Missing"));
-    ASSERT_TRUE(env.RemoveCommonRegistration("list_catalogue.reg"));
+    ASSERT_EQ(
+        std::remove((env.CommonRegistryFolder() + env.Separator() + "list_catalogue.reg").c_str()),
+        0);
+    test_support::SyncRegistrations(env.CommonRegistryFolder(),
+                                    test_support::RegistryHive::kLocalMachine);
     const std::vector<Entry> builtIn = EntriesOf(List("Missing"));
     InstallAdminRegistry("list_catalogue.reg");
     ASSERT_EQ(full.size(), 3u);

@@ -1,6 +1,7 @@
 #include "listing_fixture.h"
 
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "catalogue/settings_list.h"
@@ -64,17 +65,34 @@ std::string RowText(const CPOSDict& row) {
     return out;
 }
 
+void ListingTest::TearDown() {
+    // Read-only files must become writable again to be removed on every system.
+    for (const std::string& folder : {SharedFolder(), UserFolder()}) {
+        std::error_code ignored;
+        for (const auto& item : fs::recursive_directory_iterator(fs::u8path(folder), ignored)) {
+            fs::permissions(item.path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+        }
+    }
+    CatalogueTest::TearDown();
+}
+
+std::string ListingTest::Below(const std::string& folder, const std::string& names) {
+    return test_support::TempConfigEnv::Below(folder, names);
+}
+
 void ListingTest::MakeFolder(const std::string& folder) const {
     fs::create_directories(fs::u8path(folder));
 }
 
 void ListingTest::WriteSettingsFile(const std::string& folder, const std::string& name,
-                                    FileTime time, unsigned mode) const {
-    const std::string path = test_support::TempConfigEnv::Below(folder, name);
+                                    FileTime time, fs::perms mode) const {
+    const std::string path = Below(folder, name);
     test_support::TempConfigEnv::WriteFile(path,
                                            "<< /CompatibilityLevel 1.4 >> setdistillerparams\n");
     ASSERT_TRUE(test_support::SetModificationTime(path, time.seconds, time.nanoseconds)) << path;
-    ASSERT_TRUE(test_support::SetPermissions(path, mode)) << path;
+    std::error_code failed;
+    fs::permissions(fs::u8path(path), mode, fs::perm_options::replace, failed);
+    ASSERT_FALSE(failed) << path;
 }
 
 CPOSArray ListingTest::List(const char* subkeyName) {
@@ -106,7 +124,7 @@ Entry ListingTest::EntryOf(const std::string& folder, const std::string& fileNam
     const std::string extension = ".joboptions";
     Entry entry;
     entry.name = fileName.substr(0, fileName.size() - extension.size());
-    entry.path = test_support::TempConfigEnv::Below(folder, fileName);
+    entry.path = Below(folder, fileName);
     entry.readOnly = readOnly;
     entry.modDate = FileTimeHex(time);
     entry.showHide = showHide;
@@ -114,10 +132,9 @@ Entry ListingTest::EntryOf(const std::string& folder, const std::string& fileNam
 }
 
 std::vector<std::string> DirectoryOrder(const std::string& folder) {
-    // The system's own listing (readdir, FindFirstFileW), names as UTF-8.
     std::vector<std::string> names;
-    std::error_code failed;
-    for (const auto& item : fs::directory_iterator(fs::u8path(folder), failed)) {
+    std::error_code ignored;
+    for (const auto& item : fs::directory_iterator(fs::u8path(folder), ignored)) {
         names.push_back(item.path().filename().u8string());
     }
     return names;

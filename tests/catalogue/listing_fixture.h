@@ -7,7 +7,7 @@
 #define PDFSETTINGS_TESTS_CATALOGUE_LISTING_FIXTURE_H
 
 #include <cstdint>
-#include <ctime>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,6 +29,9 @@ struct Entry {
 };
 void PrintTo(const Entry& entry, std::ostream* os);
 
+constexpr std::filesystem::perms kWritable = static_cast<std::filesystem::perms>(0644);
+constexpr std::filesystem::perms kReadOnly = static_cast<std::filesystem::perms>(0444);
+
 // A time stamp that a test gives a file; {} is a time of its own, not 1970.
 struct FileTime {
     int64_t seconds = 1700000000;  // since 1970
@@ -39,14 +42,18 @@ std::string FileTimeHex(FileTime time);
 
 class ListingTest : public CatalogueTest {
 protected:
+    void TearDown() override;
+
     // The two settings folders of this test, as the component names them.
     std::string SharedFolder() const { return env.SharedSettingsFolder(); }
     std::string UserFolder() const { return env.UserSettingsFolder(); }
 
-    // Writes a settings file (making its folders) with that time and
-    // permission bits (test_support::SetPermissions).
+    // folder, then the '/'-separated names, joined by the system's separator.
+    static std::string Below(const std::string& folder, const std::string& names);
+    // Writes a settings file (making its folders) with that time and those
+    // permissions; on Windows no write permission is the read-only attribute.
     void WriteSettingsFile(const std::string& folder, const std::string& name, FileTime time = {},
-                           unsigned mode = 0644) const;
+                           std::filesystem::perms mode = kWritable) const;
     void MakeFolder(const std::string& folder) const;
     // Installs tests/data/registry/<fixture> as an administrator's registration file.
     void InstallAdminRegistry(const std::string& fixture) const {

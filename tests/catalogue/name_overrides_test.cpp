@@ -8,7 +8,6 @@
 
 #include "catalogue/file_mgmt_list_context.h"
 #include "catalogue/settings_data_store.h"
-#include "common/test_platform.h"
 #include "listing_fixture.h"
 
 namespace catalogue_test {
@@ -64,14 +63,10 @@ protected:
 TEST_F(NameOverrides, ValuePairsOfASubkeyInTheirOrderDataTakenAsText) {
     EXPECT_EQ(PairsOf("Overrides"), Pairs{});  // no administrator key at all
     InstallAdminRegistry("list_overrides.reg");
-    // The dword 0x41 reads as the text "A". The pairs come in the order the
-    // registry enumerates the values: Windows (and the POSIX layer) in the
-    // order they were written, Wine sorted by name.
-    const Pairs written{
-        {"Standard", "Company Standard"}, {"Press Quality", "Standard"}, {"Count", "A"}};
-    const Pairs byName{
-        {"Count", "A"}, {"Press Quality", "Standard"}, {"Standard", "Company Standard"}};
-    EXPECT_EQ(PairsOf("Overrides"), test_support::UnderWine() ? byName : written);
+    // The dword 0x41 reads as the text "A".
+    EXPECT_EQ(
+        PairsOf("Overrides"),
+        (Pairs{{"Count", "A"}, {"Press Quality", "Standard"}, {"Standard", "Company Standard"}}));
     EXPECT_EQ(PairsOf(nullptr), (Pairs{{"Top", "Level"}}));
     EXPECT_EQ(PairsOf("Empty"), Pairs{});
     EXPECT_EQ(PairsOf("Missing"), Pairs{});

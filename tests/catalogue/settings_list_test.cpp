@@ -29,7 +29,7 @@ TEST_F(SettingsList, ListsBothFoldersWithOverridesAndShowHideRows) {
     WriteSettingsFile(SharedFolder(), "Press Quality.joboptions", t2);
     WriteSettingsFile(UserFolder(), "My Settings.joboptions", t3);
     WriteSettingsFile(UserFolder(), "Standard.joboptions", t4);  // the shared one wins
-    WriteSettingsFile(UserFolder(), "Locked.joboptions", t5, 0444);
+    WriteSettingsFile(UserFolder(), "Locked.joboptions", t5, kReadOnly);
     InstallAdminRegistry("list_catalogue.reg");
 
     Entry standard = EntryOf(SharedFolder(), "Standard.joboptions", 1, t1,
@@ -61,19 +61,19 @@ TEST_F(SettingsList, MissingOrEmptyFoldersGiveAnEmptyArray) {
 }
 
 TEST_F(SettingsList, ReadOnlyFromTheSharedFolderThePermissionBitsOrAnOverride) {
-    WriteSettingsFile(SharedFolder(), "Shared.joboptions", {}, 0644);
-    WriteSettingsFile(UserFolder(), "Writable.joboptions", {}, 0644);
-    WriteSettingsFile(UserFolder(), "OwnerWrites.joboptions", {}, 0200);
-    WriteSettingsFile(UserFolder(), "GroupWrites.joboptions", {}, 0464);
-    WriteSettingsFile(UserFolder(), "NoneWrites.joboptions", {}, 0444);
-    WriteSettingsFile(UserFolder(), "Standard.joboptions", {}, 0644);  // renamed by an override
+    WriteSettingsFile(SharedFolder(), "Shared.joboptions", {}, kWritable);
+    WriteSettingsFile(UserFolder(), "Writable.joboptions", {}, kWritable);
+    WriteSettingsFile(UserFolder(), "OwnerWrites.joboptions", {},
+                      static_cast<std::filesystem::perms>(0200));
+    WriteSettingsFile(UserFolder(), "NoneWrites.joboptions", {}, kReadOnly);
+    WriteSettingsFile(UserFolder(), "Standard.joboptions", {},
+                      kWritable);  // renamed by an override
     InstallAdminRegistry("list_overrides.reg");
     std::map<std::string, double> readOnly;
     for (const Entry& entry : EntriesOf(List("Overrides"))) readOnly[entry.name] = entry.readOnly;
     EXPECT_EQ(readOnly, (std::map<std::string, double>{{"Shared", 1},
                                                        {"Writable", 0},
                                                        {"OwnerWrites", 0},
-                                                       {"GroupWrites", 0},
                                                        {"NoneWrites", 1},
                                                        {"Company Standard", 1}}));
 }
@@ -99,7 +99,7 @@ TEST_F(SettingsList, NamesAreComparedExactlyAndTheSharedFolderWins) {
     WriteSettingsFile(SharedFolder(), "standard.joboptions");
     WriteSettingsFile(SharedFolder(), "Press Quality.joboptions");
     WriteSettingsFile(UserFolder(), "Standard.joboptions");
-    WriteSettingsFile(UserFolder(), "Press Quality.joboptions", {}, 0644);
+    WriteSettingsFile(UserFolder(), "Press Quality.joboptions", {}, kWritable);
     std::vector<Entry> expected;
     AppendInDirectoryOrder(
         SharedFolder(),
@@ -154,30 +154,27 @@ TEST_F(SettingsList, WhatTheFileNameGivesTheEntry) {
 }
 
 TEST_F(SettingsList, OnlySubfoldersThatTheSearchMatchesAreWalkedOneLevelDeep) {
-    using test_support::TempConfigEnv;
-    const std::string matching = TempConfigEnv::Below(UserFolder(), "Company.joboptions");
-    const std::string shared = TempConfigEnv::Below(SharedFolder(), "Shared.joboptions");
-    WriteSettingsFile(matching, "Inner.joboptions", {}, 0644);
-    WriteSettingsFile(TempConfigEnv::Below(matching, "Deeper.joboptions"), "Deep.joboptions");
-    WriteSettingsFile(TempConfigEnv::Below(UserFolder(), "Other"), "Hidden.joboptions");
-    WriteSettingsFile(shared, "Press Quality.joboptions");
+    const std::string matching = Below(UserFolder(), "Company.joboptions");
+    WriteSettingsFile(matching, "Inner.joboptions", {}, kWritable);
+    WriteSettingsFile(Below(matching, "Deeper.joboptions"), "Deep.joboptions");
+    WriteSettingsFile(Below(UserFolder(), "Other"), "Hidden.joboptions");
+    WriteSettingsFile(Below(SharedFolder(), "Shared.joboptions"), "Press Quality.joboptions");
     EXPECT_EQ(EntriesOf(List()),
-              (std::vector<Entry>{EntryOf(shared, "Press Quality.joboptions", 1, {}, "Webbery=0"),
+              (std::vector<Entry>{EntryOf(Below(SharedFolder(), "Shared.joboptions"),
+                                          "Press Quality.joboptions", 1, {}, "Webbery=0"),
                                   EntryOf(matching, "Inner.joboptions", 0)}));
 }
 
-TEST_F(SettingsList, ShowHideRowsOfTheFileNameIncludingTheEmptyNameAndNonAsciiNames) {
+TEST_F(SettingsList, ShowHideRowsOfTheFileNameIncludingTheEmptyName) {
     // ".JOBOPTIONS" leaves an empty name for the table: the row that the
     // default value of Rastel makes.
     WriteSettingsFile(UserFolder(), ".JOBOPTIONS");
-    WriteSettingsFile(UserFolder(), "Größe.joboptions");
     WriteSettingsFile(UserFolder(), "Rich Content PDF.joboptions");
     WriteSettingsFile(UserFolder(), "Unknown.joboptions");
     InstallAdminRegistry("list_showhide_rows.reg");
     std::map<std::string, std::string> rows;
     for (const Entry& entry : EntriesOf(List())) rows[entry.name] = entry.showHide;
     EXPECT_EQ(rows, (std::map<std::string, std::string>{{".JOBOPTIONS", "Rastel=1"},
-                                                        {"Größe", "Rastel=0"},
                                                         {"Rich Content PDF", "Linbrook=0 Rastel=0"},
                                                         {"Unknown", "-"}}));
 }

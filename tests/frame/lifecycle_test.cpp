@@ -128,13 +128,26 @@ TEST_F(Lifecycle, FailedStartKeepsCounterAndAnswersZeroUntilTerminate) {
     PDFSettingsTerminate();
 }
 
+// Terminations without a start leave the counter at 0, so the next
+// initialisation is a real start-up, not a further one that only counts.
 TEST_F(Lifecycle, SurplusTerminateDoesNothing) {
-    PDFSettingsTerminate();
-    PDFSettingsTerminate();
-    EXPECT_EQ(StartupCount(), 0);
-    EXPECT_EQ(broker.TotalCalls(), 0);
-    ASSERT_EQ(PDFSettingsInitialize(&scripted::Broker::Bootstrap), 1);
-    EXPECT_EQ(StartupCount(), 1);
+    SetRegistrationPlanForTesting(&kTestPlan);
+    for (int surplus = 1; surplus <= 2; ++surplus) {
+        SCOPED_TRACE(surplus);
+        broker.ClearLookups();
+        const int64_t calls = broker.TotalCalls();
+        const size_t registered = broker.Registered().size();
+        for (int i = 0; i < surplus; ++i) PDFSettingsTerminate();
+        EXPECT_EQ(StartupCount(), 0);
+        EXPECT_EQ(broker.TotalCalls(), calls);
+        ASSERT_EQ(PDFSettingsInitialize(&scripted::Broker::Bootstrap), 1);
+        EXPECT_EQ(StartupCount(), 1);
+        EXPECT_TRUE(IsStarted());
+        EXPECT_FALSE(broker.Lookups().empty());
+        EXPECT_GT(broker.Registered().size(), registered);
+        PDFSettingsTerminate();
+        EXPECT_FALSE(IsStarted());
+    }
 }
 
 TEST_F(Lifecycle, RestartRegistersAgainAndFetchesOnlyWhatIsNotCurrent) {

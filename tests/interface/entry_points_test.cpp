@@ -1,7 +1,11 @@
 // The registered procedures as a host calls them: their main paths, what
 // they share with the host (references, the settings dictionary, the
 // release procedure), and how registration and unregistration go.
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,7 +78,7 @@ TEST_F(EntryPoints, AFileObjectValidatesWritesItsTextAndFollowsItsFile) {
     const std::string written = host_side::ReadAll(text.Get());
     EXPECT_NE(written.find("settarvekparams"), std::string::npos) << written;
 
-    const std::string copy = env_.Root() + "/Copy.joboptions";
+    const std::string copy = test_support::TempConfigEnv::Below(env_.Root(), "Copy.joboptions");
     const host_side::Error answer(procs_.write(settings.Get(), host_side::PathBuffer(copy).Get()));
     EXPECT_TRUE(answer.IsNone()) << answer.Message();
     EXPECT_EQ(host_side::FileBytes(copy), written);
@@ -102,7 +106,8 @@ TEST_F(EntryPoints, ObjectsWithoutAFileAreDirtyUntilTheyWriteOne) {
     ASSERT_TRUE(fromDict);
     for (const Ref* settings : {&fromStream, &fromDict}) {
         EXPECT_EQ(procs_.isDirty(settings->Get()), 1);
-        const std::string path = env_.Root() + "/Written.joboptions";
+        const std::string path =
+            test_support::TempConfigEnv::Below(env_.Root(), "Written.joboptions");
         const host_side::Error answer(
             procs_.write(settings->Get(), host_side::PathBuffer(path).Get()));
         EXPECT_TRUE(answer.IsNone()) << answer.Message();
@@ -171,9 +176,9 @@ TEST_F(EntryPoints, TheDefaultFolderIsTheUsersSettingsFolderMadeOnDisk) {
 TEST_F(EntryPoints, TheListHoldsTheSharedFilesThenTheUsers) {
     std::filesystem::create_directories(env_.SharedSettingsFolder());
     std::filesystem::create_directories(env_.UserSettingsFolder());
-    host_side::WriteFileBytes(env_.SharedSettingsFolder() + "/Press.joboptions", "x");
-    host_side::WriteFileBytes(env_.UserSettingsFolder() + "/Mine.joboptions", "x");
-    host_side::WriteFileBytes(env_.UserSettingsFolder() + "/notes.txt", "x");
+    host_side::WriteFileBytes(env_.Below(env_.SharedSettingsFolder(), "Press.joboptions"), "x");
+    host_side::WriteFileBytes(env_.Below(env_.UserSettingsFolder(), "Mine.joboptions"), "x");
+    host_side::WriteFileBytes(env_.Below(env_.UserSettingsFolder(), "notes.txt"), "x");
     const CPOSArray list(procs_.getList(nullptr));
     ASSERT_EQ(list.Count(), 2u);
     EXPECT_EQ(EntryName(list, 0), "Press");

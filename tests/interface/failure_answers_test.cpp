@@ -20,6 +20,10 @@ struct Inputs {
     Ref array;           // a host value that is no dictionary
     Ref dict;            // a host dictionary
     std::string folder;  // the test's own folder
+
+    std::string Below(const char* name) const {
+        return test_support::TempConfigEnv::Below(folder, name);
+    }
 };
 
 // One call: answers whether it gave the procedure's failure value.
@@ -47,59 +51,70 @@ const char kNoInstance[] = "no instance named PDFSettingsImpl";
 
 const FailureCase kCases[] = {
     {"NewFromStreamOfNone",
-     [](const auto& p, const auto&) { return NoneFrom(p.newFromStream(nullptr, "")); },
+     [](const auto& p, const auto&) {
+         return host_side::AnsweredNone(p.newFromStream(nullptr, ""));
+     },
      "invalid container"},
     {"NewFromStreamOfInvalidText",
      [](const auto& p, const auto&) {
          const Ref stream = host_side::StreamOf("<< /Resolution 300 >> junk");
-         return NoneFrom(p.newFromStream(stream.Get(), ""));
+         return host_side::AnsweredNone(p.newFromStream(stream.Get(), ""));
      },
      "Joboptions_To_CPOSDict joboptions file is invalid"},
     {"NewFromFileOfAMissingFile",
      [](const auto& p, const Inputs& in) {
-         return NoneFrom(
-             p.newFromFile(host_side::PathBuffer(in.folder + "/missing.joboptions").Get(), ""));
+         return host_side::AnsweredNone(
+             p.newFromFile(host_side::PathBuffer(in.Below("missing.joboptions")).Get(), ""));
      },
      "Error"},
     {"NewFromFileOfNone",
-     [](const auto& p, const auto&) { return NoneFrom(p.newFromFile(nullptr, "")); }, "Error"},
+     [](const auto& p, const auto&) { return host_side::AnsweredNone(p.newFromFile(nullptr, "")); },
+     "Error"},
     {"NewFromDictOfNone",
-     [](const auto& p, const auto&) { return NoneFrom(p.newFromDict(nullptr, "")); },
+     [](const auto& p, const auto&) { return host_side::AnsweredNone(p.newFromDict(nullptr, "")); },
      "invalid container"},
     {"NewFromDictOfAnArray",
-     [](const auto& p, const Inputs& in) { return NoneFrom(p.newFromDict(in.array.Get(), "")); },
+     [](const auto& p, const Inputs& in) {
+         return host_side::AnsweredNone(p.newFromDict(in.array.Get(), ""));
+     },
      "downcast from CPOSObject to CPOSDict failed"},
     {"GetJobOptionsDataOfAForeignContainer",
      [](const auto& p, const Inputs& in) {
-         return NoneFrom(p.getJobOptionsData(in.foreign.Get()));
+         return host_side::AnsweredNone(p.getJobOptionsData(in.foreign.Get()));
      },
      kNoInstance},
     {"GetSettingsOfNone",
-     [](const auto& p, const auto&) { return NoneFrom(p.getSettings(nullptr)); },
+     [](const auto& p, const auto&) { return host_side::AnsweredNone(p.getSettings(nullptr)); },
      "invalid container"},
     {"GetSettingsOfAForeignContainer",
-     [](const auto& p, const Inputs& in) { return NoneFrom(p.getSettings(in.foreign.Get())); },
+     [](const auto& p, const Inputs& in) {
+         return host_side::AnsweredNone(p.getSettings(in.foreign.Get()));
+     },
      kNoInstance},
     {"SetSettingsWithNoneAsChanges",
      [](const auto& p, const Inputs& in) {
-         return NoneFrom(p.setSettings(in.settings.Get(), nullptr));
+         return host_side::AnsweredNone(p.setSettings(in.settings.Get(), nullptr));
      },
      "invalid container"},
     {"SetSettingsOfAForeignContainer",
      [](const auto& p, const Inputs& in) {
-         return NoneFrom(p.setSettings(in.foreign.Get(), in.dict.Get()));
+         return host_side::AnsweredNone(p.setSettings(in.foreign.Get(), in.dict.Get()));
      },
      kNoInstance},
     {"SetSettingsUnderABrokenSchema",
      [](const auto& p, const Inputs& in) {
-         return NoneFrom(p.setSettings(in.brokenSchema.Get(), in.dict.Get()));
+         return host_side::AnsweredNone(p.setSettings(in.brokenSchema.Get(), in.dict.Get()));
      },
      nullptr},
     {"IsPDFSettingsValidUnderABrokenSchema",
-     [](const auto& p, const Inputs& in) { return NoneFrom(p.isValid(in.brokenSchema.Get())); },
+     [](const auto& p, const Inputs& in) {
+         return host_side::AnsweredNone(p.isValid(in.brokenSchema.Get()));
+     },
      nullptr},
     {"IsPDFSettingsValidOfAForeignContainer",
-     [](const auto& p, const Inputs& in) { return NoneFrom(p.isValid(in.foreign.Get())); },
+     [](const auto& p, const Inputs& in) {
+         return host_side::AnsweredNone(p.isValid(in.foreign.Get()));
+     },
      kNoInstance},
     {"IsDirtyOfAForeignContainer",
      [](const auto& p, const Inputs& in) { return p.isDirty(in.foreign.Get()) == 1; }, kNoInstance},
@@ -108,13 +123,13 @@ const FailureCase kCases[] = {
     {"WriteOfAForeignContainer",
      [](const auto& p, const Inputs& in) {
          return WriteFailed(
-             p.write(in.foreign.Get(), host_side::PathBuffer(in.folder + "/out.joboptions").Get()));
+             p.write(in.foreign.Get(), host_side::PathBuffer(in.Below("out.joboptions")).Get()));
      },
      kNoInstance},
     {"WriteOfNone",
      [](const auto& p, const Inputs& in) {
          return WriteFailed(
-             p.write(nullptr, host_side::PathBuffer(in.folder + "/out.joboptions").Get()));
+             p.write(nullptr, host_side::PathBuffer(in.Below("out.joboptions")).Get()));
      },
      "invalid container"},
 };
@@ -169,7 +184,8 @@ TEST_F(InterfaceTest, WriteToAMissingFolderAnswersTheObjectsErrorWithoutAReport)
     const Ref settings = SettingsFromSample();
     ASSERT_TRUE(settings);
     const host_side::Error answer(procs_.write(
-        settings.Get(), host_side::PathBuffer(env_.Root() + "/no/such/folder/x.joboptions").Get()));
+        settings.Get(),
+        host_side::PathBuffer(env_.Below(env_.Root(), "no/such/folder/x.joboptions")).Get()));
     EXPECT_FALSE(answer.IsNone());
     EXPECT_EQ(answer.Component(), "PDFSettings");
     EXPECT_EQ(answer.Number(), 2);

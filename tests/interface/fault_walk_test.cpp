@@ -176,10 +176,10 @@ protected:
         s.procs = procs_;
         s.folder = env_.Root();
         s.sampleText = SampleText("SmallestFileSize");
-        s.samplePath = s.folder + "/Sample.joboptions";
+        s.samplePath = test_support::TempConfigEnv::Below(s.folder, "Sample.joboptions");
         s.schema = StandardSchema();
         // No file left by an earlier attempt can pass for a written one.
-        s.outFile = s.folder + "/Out.joboptions";
+        s.outFile = test_support::TempConfigEnv::Below(s.folder, "Out.joboptions");
         std::filesystem::remove(s.outFile);
         s.path = host_side::PathBuffer(s.samplePath);
         s.outPath = host_side::PathBuffer(s.outFile);
@@ -197,8 +197,9 @@ protected:
         PlaceFile("Sample.joboptions", SampleText("SmallestFileSize"));
         std::filesystem::create_directories(env_.SharedSettingsFolder());
         std::filesystem::create_directories(env_.UserSettingsFolder());
-        host_side::WriteFileBytes(env_.SharedSettingsFolder() + "/Shared.joboptions", "x");
-        host_side::WriteFileBytes(env_.UserSettingsFolder() + "/Own.joboptions", "x");
+        host_side::WriteFileBytes(env_.Below(env_.SharedSettingsFolder(), "Shared.joboptions"),
+                                  "x");
+        host_side::WriteFileBytes(env_.Below(env_.UserSettingsFolder(), "Own.joboptions"), "x");
     }
 };
 

@@ -1,5 +1,6 @@
 #include "host_side.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -165,6 +166,16 @@ int32_t Error::Number() const {
     return HostProc<KOVErrorGetIDProc>(KOV_ERROR_INTERFACE, "GetID", KOV_ERROR_GET_ID_PROC)(Get());
 }
 
+bool AnsweredNone(KOVContainer answer) {
+    const Ref held(answer);
+    return !held;
+}
+
+bool AnsweredNone(KOVSharedBuff answer) {
+    const Buffer held(answer);
+    return !held;
+}
+
 std::string Utf16BigEndian(const std::string& utf8) {
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
@@ -258,12 +269,12 @@ Ref ForeignContainer() {
 }
 
 std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path);
 }

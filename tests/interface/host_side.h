@@ -92,6 +92,10 @@ public:
     int32_t Number() const;
 };
 
+// Whether a procedure answered none; a real answer is held and let go.
+bool AnsweredNone(KOVContainer answer);
+bool AnsweredNone(KOVSharedBuff answer);
+
 // A path as hosts pass it: FE FF, then the UTF-8 text as UTF-16 big-endian.
 Buffer PathBuffer(const std::string& utf8);
 // The UTF-16 big-endian bytes of an ASCII or UTF-8 text.

@@ -52,7 +52,7 @@ std::string InterfaceTest::SampleText(const std::string& name) {
 }
 
 std::string InterfaceTest::PlaceFile(const std::string& name, const std::string& bytes) const {
-    std::string path = env_.Root() + "/" + name;
+    std::string path = test_support::TempConfigEnv::Below(env_.Root(), name);
     host_side::WriteFileBytes(path, bytes);
     return path;
 }

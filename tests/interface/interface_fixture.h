@@ -38,16 +38,6 @@ protected:
     host_side::Procedures procs_;
 };
 
-// Whether a procedure answered none; the answer is released.
-inline bool NoneFrom(KOVContainer answer) {
-    const host_side::Ref held(answer);
-    return !held;
-}
-inline bool NoneFrom(KOVSharedBuff answer) {
-    const host_side::Buffer held(answer);
-    return !held;
-}
-
 }  // namespace interface_test
 
 #endif

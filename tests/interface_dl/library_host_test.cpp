@@ -60,8 +60,8 @@ TEST_F(LoadedComponent, ReadsChecksWritesAndListsSettings) {
     ASSERT_EQ(procs_.FoundCount(), 11);
     const std::string sample = host_side::FileBytes(std::string(PDFSETTINGS_TEST_DATA) +
                                                     "/../../samples/PressQuality.joboptions");
-    std::filesystem::create_directories(env_.UserSettingsFolder());
-    const std::string path = env_.UserSettingsFolder() + "/PressQuality.joboptions";
+    std::filesystem::create_directories(std::filesystem::u8path(env_.UserSettingsFolder()));
+    const std::string path = env_.Below(env_.UserSettingsFolder(), "PressQuality.joboptions");
     host_side::WriteFileBytes(path, sample);
 
     Ref settings(procs_.newFromFile(host_side::PathBuffer(path).Get(), schema_));
@@ -71,7 +71,7 @@ TEST_F(LoadedComponent, ReadsChecksWritesAndListsSettings) {
         ASSERT_TRUE(findings);
         EXPECT_EQ(CountOf(findings.Get()), 0u);
     }
-    const std::string copy = env_.UserSettingsFolder() + "/Copy.joboptions";
+    const std::string copy = env_.Below(env_.UserSettingsFolder(), "Copy.joboptions");
     const host_side::Error written(procs_.write(settings.Get(), host_side::PathBuffer(copy).Get()));
     EXPECT_TRUE(written.IsNone()) << written.Message();
     {

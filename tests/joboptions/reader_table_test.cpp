@@ -74,6 +74,9 @@ std::vector<ReadCase> ReadCases() {
         {"ConversionStopsShortOfToken", Dict("/A 12abc /B 3"), "{A:12,B:3}", 0},
         {"LoneMinusInDictionaryIsZero", Dict("/A - /B 1"), "{A:0,B:1}", 0},
         {"NumberTokenEndsAtBracket", Dict("/A [1.5]"), "{A:[1.5]}", 0},
+        // The token ends at '>', so the point behind the operator does not make 010 a real.
+        {"NumberFollowedAtOnceByClose", "<< /A 010>>settarvekparams.5",
+         "{A:8,TarvekData:bin:TarvekData(.5)}", 0},
 
         // Keys.
         {"JunkBetweenEntriesPassedOver", Dict("/A 1 junk /B 2"), "{A:1,B:2}", 0},
@@ -90,6 +93,8 @@ std::vector<ReadCase> ReadCases() {
          Dict("/D << /X (open /Y 1 >> /Z 2"), "{D:{Y:1},Z:2}", 0},
         {"CommentsBetweenTokens", "% head\r\n<< % c1\r\n/A % c2\r\n 1 % c3\r\n>> % c4\r\n" + kOp,
          "{A:1}", 0},
+        {"CommentEndedByLoneCR", "<< % c\r/A 1 % d\r/B 2 >>" + kOp, "{A:1,B:2}", 0},
+        {"CommentEndedByLoneLF", "<< % c\n/A 1 >>" + kOp, "{A:1}", 0},
 
         // The trailer.
         {"TrailerAfterBlanksAndComments",

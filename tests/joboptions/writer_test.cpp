@@ -100,6 +100,7 @@ TEST_F(Writer, EmptyContainersCloseAtTheirLevel) {
 TEST_F(Writer, StringsAndNamesGoOutUnescaped) {
     CPOSDict settings = CPOSDict::New();
     settings.Put("T", Name("true"));
+    settings.Put("F", Name("false"));
     settings.Put("U", Name("True"));
     settings.Put("L", Literal("a) (b\\"));
     settings.Put("H", Bin("JoboptionsUnicodeString", "FEFF 0041"));
@@ -107,6 +108,7 @@ TEST_F(Writer, StringsAndNamesGoOutUnescaped) {
     EXPECT_EQ(text,
               "<<\r\n"
               "  /T true\r\n"
+              "  /F false\r\n"
               "  /U /True\r\n"
               "  /L (a) (b\\)\r\n"
               "  /H <FEFF 0041>\r\n"

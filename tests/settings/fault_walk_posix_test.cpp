@@ -140,10 +140,13 @@ protected:
         return failures;
     }
 
-    // Whether operation raised; the window is closed either way.
+    // Whether operation raised, run with the window open.
     static bool Raises(FaultWindow& window, const std::function<void()>& operation,
                        const std::string& where) {
-        const Raised raised = RaisedBy(operation);
+        const Raised raised = RaisedBy([&] {
+            window.Open();
+            operation();
+        });
         window.Close();
         if (raised.any) {
             EXPECT_NE(raised.text, "") << where;
@@ -158,13 +161,7 @@ TEST_F(FaultWalk, ConstructionFromADictionary) {
     Walk([&](const std::string& where, FaultWindow& window) {
         const CPOSDict settings = CPOSDict::New();
         return Raises(
-            window,
-            [&] {
-                window.Open();
-                PDFSettingsObject object(settings, kStandardSchemaText);
-                window.Close();
-            },
-            where);
+            window, [&] { PDFSettingsObject object(settings, kStandardSchemaText); }, where);
     });
 }
 
@@ -172,13 +169,7 @@ TEST_F(FaultWalk, ConstructionFromAStream) {
     Walk([&](const std::string& where, FaultWindow& window) {
         KOV_T_NMT::CKOVStreamClient stream = StreamOf(proof_);
         return Raises(
-            window,
-            [&] {
-                window.Open();
-                PDFSettingsStream object(stream, kStandardSchemaText);
-                window.Close();
-            },
-            where);
+            window, [&] { PDFSettingsStream object(stream, kStandardSchemaText); }, where);
     });
 }
 
@@ -188,13 +179,7 @@ TEST_F(FaultWalk, ConstructionFromAFile) {
     Walk([&](const std::string& where, FaultWindow& window) {
         const PDFSettingsImpl::SharedText text = Text(path);
         return Raises(
-            window,
-            [&] {
-                window.Open();
-                PDFSettingsFile object(text, kStandardSchemaText);
-                window.Close();
-            },
-            where);
+            window, [&] { PDFSettingsFile object(text, kStandardSchemaText); }, where);
     });
 }
 
@@ -207,17 +192,11 @@ TEST_F(FaultWalk, Validation) {
             CPOSDict settings = ValidatableDefaults();
             settings.Put("Binding", CPOSString::New("Middle"));
             PDFSettingsObject object(settings, kStandardSchemaText);
-            std::vector<Finding> findings;
-            const bool failed = Raises(
-                window,
-                [&] {
-                    window.Open();
-                    CPOSArray found = object.IsPDFSettingsValid();
-                    window.Close();
-                    findings = FindingsOf(found);
-                },
-                where);
-            if (failed) return true;
+            CPOSArray found;
+            if (Raises(
+                    window, [&] { found = object.IsPDFSettingsValid(); }, where))
+                return true;
+            const std::vector<Finding> findings = FindingsOf(found);
             EXPECT_NE(std::find(findings.begin(), findings.end(), binding), findings.end())
                 << where << "\n"
                 << Lines(findings);
@@ -243,16 +222,10 @@ TEST_F(FaultWalk, SetSettingsKeepsEitherTheOldOrTheMergedSettings) {
             PDFSettingsObject object(ValidatableDefaults(), kStandardSchemaText);
             CPOSDict changes = CPOSDict::New();
             changes.Put("Binding", CPOSString::New("Right"));
-            size_t findings = 0;
+            CPOSArray found;
             const bool raised = Raises(
-                window,
-                [&] {
-                    window.Open();
-                    CPOSArray found = object.SetSettings(changes);
-                    window.Close();
-                    findings = found.Count();
-                },
-                where);
+                window, [&] { found = object.SetSettings(changes); }, where);
+            const uint32_t findings = raised ? 0 : found.Count();
             const std::string after = Notation(object.GetSettings());
             if (raised) {
                 EXPECT_EQ(after, before) << where;
@@ -270,7 +243,7 @@ TEST_F(FaultWalk, WritePutsTheWholeTextInPlaceOrLeavesTheOldFile) {
     const std::string path = PathIn("Proof.joboptions");
     std::string text;
     {
-        PDFSettingsObject object(ReadJoboptions(proof_), kStandardSchemaText);
+        PDFSettingsObject object(ReadText(proof_), kStandardSchemaText);
         KOV_T_NMT::CKOVStreamClient stream = object.GetJobOptionsData();
         text = BytesOf(stream);
     }

@@ -101,7 +101,7 @@ TEST_F(SettingsObject, AnEmptyFileIsLeftToTheReader) {
 }
 
 TEST_F(SettingsObject, JobOptionsDataIsTheWritersText) {
-    CPOSDict settings = ReadJoboptions(proof_);
+    CPOSDict settings = ReadText(proof_);
     const auto object = FromDict(settings);
     KOV_T_NMT::CKOVStreamClient direct = PDFSettingsImpl::CPOSDict_To_Joboptions(settings);
     const std::string text = JobOptionsText(*object);
@@ -133,7 +133,7 @@ TEST_F(SettingsObject, DefaultSettingsSurviveWriteAndReadBackValid) {
 TEST_F(SettingsObject, WriteReplacesAFile) {
     const std::string path = PathIn("Proof.joboptions");
     Put(path, "old bytes");
-    const auto object = FromDict(ReadJoboptions(proof_));
+    const auto object = FromDict(ReadText(proof_));
     ASSERT_TRUE(object->Write(Text(path)).IsEmpty());
     EXPECT_EQ(FileBytes(path), JobOptionsText(*object));
     EXPECT_EQ(Names(), std::vector<std::string>{"Proof.joboptions"});

@@ -2,10 +2,7 @@
 
 #include <charconv>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
-#include "joboptions/joboptions_reader.h"
 #include "settings/standard_texts.h"
 
 namespace settings_test {
@@ -94,33 +91,6 @@ CPOSBinData Literal(const std::string& bytes) {
     return CPOSBinData::New("JoboptionsString", bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
-KOV_T_NMT::CKOVStreamClient StreamOf(const std::string& bytes) {
-    KOV_T_NMT::CKOVStreamClient stream = KOV_T_NMT::CKOVStreamClient::NewPositionableMemoryStream();
-    if (!bytes.empty()) stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream.Seek(0, KOV_SEEK_START);
-    return stream;
-}
-
-std::string BytesOf(KOV_T_NMT::CKOVStreamClient& stream) {
-    stream.Seek(0, KOV_SEEK_END);
-    const int64_t length = stream.Mark();
-    stream.Seek(0, KOV_SEEK_START);
-    std::string bytes(static_cast<size_t>(length), '\0');
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const uint32_t n = stream.Read(&bytes[got], static_cast<uint32_t>(bytes.size() - got));
-        if (n == 0) break;
-        got += n;
-    }
-    bytes.resize(got);
-    return bytes;
-}
-
-CPOSDict ReadJoboptions(const std::string& text) {
-    KOV_T_NMT::CKOVStreamClient stream = StreamOf(text);
-    return PDFSettingsImpl::Joboptions_To_CPOSDict(stream);
-}
-
 CPOSDict ValidatableDefaults() {
     CPOSDict defaults = ParseDict(PDFSettingsImpl::kDefaultSettingsText);
     const CPOSString registry(defaults.Get("PDFXRegistryName", false), false);
@@ -142,12 +112,6 @@ std::string Lines(const std::vector<Finding>& findings) {
     std::string out;
     for (const Finding& f : findings) out += f.first + ": " + f.second + "\n";
     return out;
-}
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    EXPECT_TRUE(in.good()) << "cannot open " << path;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string TestData(const std::string& name) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "common/started_on_host.h"
-#include "frame/stream_client.h"
+#include "joboptions/joboptions_support.h"
 #include "pos/pos_wrappers.h"
 
 namespace settings_test {
@@ -35,10 +35,13 @@ std::string Notation(const CPOSObject& value);
 std::vector<std::string> KeysOf(const CPOSDict& dict);
 
 CPOSBinData Literal(const std::string& bytes);
-// Joboptions text read by the component's reader.
-CPOSDict ReadJoboptions(const std::string& text);
-KOV_T_NMT::CKOVStreamClient StreamOf(const std::string& bytes);
-std::string BytesOf(KOV_T_NMT::CKOVStreamClient& stream);
+
+// Streams of bytes, joboptions text read by the component's reader, and
+// files read without the component: the joboptions tests' helpers.
+using joboptions_test::BytesOf;
+using joboptions_test::FileBytes;
+using joboptions_test::ReadText;
+using joboptions_test::StreamOf;
 
 // The default settings with PDFXRegistryName, their one text, made a
 // literal string: settings that validate with no finding.
@@ -50,8 +53,7 @@ std::vector<Finding> FindingsOf(const CPOSArray& findings);
 // The same as "Key: message" lines, for failure output.
 std::string Lines(const std::vector<Finding>& findings);
 
-// Every byte of a file, read without the component.
-std::string FileBytes(const std::string& path);
+// A fixture file of tests/data/settings.
 std::string TestData(const std::string& name);
 
 }  // namespace settings_test

@@ -19,7 +19,7 @@ TEST_F(SettingsWrite, WriteReplacesAFileKeepingItsPermissionBits) {
     Put(path, "old bytes");
     std::filesystem::permissions(path, std::filesystem::perms(0640));
     PDFSettingsImpl::PDFSettingsObject object(
-        ReadJoboptions(FileBytes(TestData("PrepressProof.joboptions"))),
+        ReadText(FileBytes(TestData("PrepressProof.joboptions"))),
         PDFSettingsImpl::kStandardSchemaText);
     ASSERT_TRUE(object.Write(Text(path)).IsEmpty());
     struct stat info {};

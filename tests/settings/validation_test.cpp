@@ -64,7 +64,7 @@ TEST_F(Validation, KeysTheSchemaDoesNotDeclareArePrunedFromTheCopyOnly) {
 }
 
 TEST_F(Validation, TheReadersTarvekDataIsNeverReported) {
-    const CPOSDict settings = ReadJoboptions(
+    const CPOSDict settings = ReadText(
         "<< /Binding /Left /OPM 1 >> settarvekparams\r\n"
         "<< /PageSize [612 792] >> setpagedevice\r\n");
     ASSERT_TRUE(settings.Known("TarvekData"));
@@ -342,16 +342,17 @@ INSTANTIATE_TEST_SUITE_P(
         SchemaRow{"no optional keys", WithoutOptional(), -1, "CPOSDict::Get failed"}));
 
 TEST_F(Validation, ARealisticSettingsFileValidatesClean) {
-    const CPOSDict settings = ReadJoboptions(FileBytes(TestData("PrepressProof.joboptions")));
+    const CPOSDict settings = ReadText(FileBytes(TestData("PrepressProof.joboptions")));
     ASSERT_TRUE(settings.Known("TarvekData"));
     const std::vector<Finding> findings = Validate(settings);
     EXPECT_TRUE(findings.empty()) << Lines(findings);
 }
 
 TEST_F(Validation, PlantedFaultsAreEachFoundAtTheirKeyPath) {
-    const CPOSDict settings = ReadJoboptions(FileBytes(TestData("PrepressProofFaults.joboptions")));
+    const CPOSDict settings = ReadText(FileBytes(TestData("PrepressProofFaults.joboptions")));
     const std::vector<Finding> findings = Validate(settings);
     std::vector<std::string> keys;
+    keys.reserve(findings.size());
     for (const Finding& f : findings) keys.push_back(f.first);
     const std::vector<std::string> expected = {"CompatibilityLevel",
                                                "Binding",

@@ -1,5 +1,6 @@
-// The statics' failure answers when the shell lookup fails, which only the
-// POSIX layer can be made to do (through XDG_CONFIG_HOME).
+// The two static procedures when the user's application-data folder cannot
+// be found. Only the POSIX layer takes that folder from the environment, so
+// only there can a test make the lookup fail.
 #include <string>
 #include <vector>
 
@@ -20,9 +21,9 @@ protected:
 };
 
 TEST_F(StaticsWithoutAFolder, AnswerNoneAfterOneReport) {
-    EXPECT_TRUE(NoneFrom(procs_.getDefaultDirectory()));
+    EXPECT_TRUE(host_side::AnsweredNone(procs_.getDefaultDirectory()));
     EXPECT_EQ(TakeReports(), std::vector<std::string>{"Internal error: SHGetFolderPathW Failed"});
-    EXPECT_TRUE(NoneFrom(procs_.getList(nullptr)));
+    EXPECT_TRUE(host_side::AnsweredNone(procs_.getList(nullptr)));
     EXPECT_EQ(TakeReports(), std::vector<std::string>{"Internal error: SHGetFolderPathW Failed"});
 }
 

@@ -1,0 +1,58 @@
+// What the settings list owes to the POSIX layer's own rules: the permission
+// bits that make a file writable, 8-bit registry names in UTF-8, and its
+// fault hook for folder searches.
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "listing_fixture.h"
+#include "platform/platform_faults_posix.h"
+
+namespace catalogue_test {
+namespace {
+
+using SettingsListPosix = ListingTest;
+
+TEST_F(SettingsListPosix, AnyWriteBitMakesAFileWritable) {
+    const std::pair<const char*, int> cases[] = {
+        {"GroupWrites", 0464}, {"OthersWrite", 0446}, {"NoneWrites", 0555}};
+    for (const auto& [name, mode] : cases) {
+        WriteSettingsFile(UserFolder(), std::string(name) + ".joboptions", {},
+                          static_cast<std::filesystem::perms>(mode));
+    }
+    std::map<std::string, double> readOnly;
+    for (const Entry& entry : EntriesOf(List())) readOnly[entry.name] = entry.readOnly;
+    EXPECT_EQ(readOnly, (std::map<std::string, double>{
+                            {"GroupWrites", 0}, {"OthersWrite", 0}, {"NoneWrites", 1}}));
+}
+
+TEST_F(SettingsListPosix, ANonAsciiNameFindsTheRowOfItsUtf8Form) {
+    WriteSettingsFile(UserFolder(), "Größe.joboptions");
+    InstallAdminRegistry("list_showhide_non_ascii.reg");
+    EXPECT_EQ(EntriesOf(List()),
+              (std::vector<Entry>{EntryOf(UserFolder(), "Größe.joboptions", 0, {}, "Rastel=0")}));
+}
+
+TEST_F(SettingsListPosix, ASearchThatFailsEndsOnlyItsFolder) {
+    WriteSettingsFile(SharedFolder(), "Standard.joboptions");
+    WriteSettingsFile(UserFolder(), "My Settings.joboptions");
+    WriteSettingsFile(UserFolder(), "Press Quality.joboptions");
+    const std::vector<Entry> full = EntriesOf(List());
+    ASSERT_EQ(full.size(), 3u);
+    // The searches: FindFirstFileW and one FindNextFileW in the shared folder
+    // (one file), then FindFirstFileW and FindNextFileW calls in the user's.
+    // The shared folder's search cannot start: the user's folder is still listed.
+    platform_faults::FailNth(platform_faults::Kind::Search, 1);
+    const std::vector<Entry> withoutShared = EntriesOf(List());
+    platform_faults::Clear();
+    EXPECT_EQ(withoutShared, std::vector<Entry>(full.begin() + 1, full.end()));
+    // The user's folder ends after its first file.
+    platform_faults::FailNth(platform_faults::Kind::Search, 4);
+    const std::vector<Entry> cut = EntriesOf(List());
+    platform_faults::Clear();
+    EXPECT_EQ(cut, std::vector<Entry>(full.begin(), full.begin() + 2));
+}
+
+}  // namespace
+}  // namespace catalogue_test

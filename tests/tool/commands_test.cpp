@@ -1,0 +1,451 @@
+// Every command end to end: its output, its JSON, its exit status and its
+// errors, with settings files copied from the samples into temporary folders.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "file_time.h"
+#include "tool_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+using tool_test::Outcome;
+using tool_test::ReadFile;
+using tool_test::WriteFile;
+
+using Commands = ToolEndToEnd;
+
+// One run and what it must answer; {work} stands for the work folder.
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // must appear in standard output ("" for none at all)
+    const char* err;  // must appear in standard error ("" for none at all)
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CommandCases : public Commands, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        Copy("Prepress Proof");
+        Copy("Screen Slides");
+        WriteFile(Work() + "/finding.joboptions",
+                  "<< /ColorImageResolution 5 /Binding /Top >> settarvekparams\n");
+        WriteFile(Work() + "/garbage.joboptions", "this is no settings file\n");
+        WriteFile(Work() + "/broken-schema.txt", "< PDFSettings < category dict ");
+    }
+    std::vector<std::string> Expanded(const std::vector<std::string>& args) const {
+        std::vector<std::string> out;
+        for (std::string arg : args) {
+            const size_t at = arg.find("{work}");
+            if (at != std::string::npos) arg.replace(at, 6, Work());
+            out.push_back(arg);
+        }
+        return out;
+    }
+};
+
+TEST_P(CommandCases, AnswerAsDocumented) {
+    const Case& c = GetParam();
+    std::string out = c.out;
+    std::string err = c.err;
+    for (std::string* text : {&out, &err}) {
+        const size_t at = text->find("{work}");
+        if (at != std::string::npos) text->replace(at, 6, Work());
+    }
+    const Outcome outcome = Tool(Expanded(c.args));
+    EXPECT_EQ(outcome.status, c.status) << outcome.out << outcome.err;
+    if (out.empty()) {
+        EXPECT_EQ(outcome.out, "");
+    } else {
+        EXPECT_NE(outcome.out.find(out), std::string::npos) << outcome.out;
+    }
+    if (err.empty()) {
+        EXPECT_EQ(outcome.err, "");
+    } else {
+        EXPECT_NE(outcome.err.find(err), std::string::npos) << outcome.err;
+    }
+}
+
+const Case kCases[] = {
+    {"check valid",
+     {"check", "{work}/Prepress Proof.joboptions"},
+     0,
+     "{work}/Prepress Proof.joboptions: valid\n",
+     ""},
+    {"check findings",
+     {"check", "{work}/finding.joboptions"},
+     1,
+     "{work}/finding.joboptions: ColorImageResolution: ",
+     ""},
+    {"check findings of every key",
+     {"check", "{work}/finding.joboptions"},
+     1,
+     "{work}/finding.joboptions: Binding: ",
+     ""},
+    {"check unreadable",
+     {"check", "{work}/missing.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/missing.joboptions: "},
+    {"check invalid text",
+     {"check", "{work}/garbage.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid\n"},
+    {"check reports every file, 2 wins",
+     {"check", "{work}/missing.joboptions", "{work}/finding.joboptions",
+      "{work}/Screen Slides.joboptions"},
+     2,
+     "{work}/Screen Slides.joboptions: valid\n",
+     "pdfsettings: {work}/missing.joboptions: "},
+    {"check broken schema",
+     {"check", "--schema", "{work}/broken-schema.txt", "{work}/Screen Slides.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/Screen Slides.joboptions: "},
+    {"check missing schema file",
+     {"check", "--schema", "{work}/none.txt", "{work}/Screen Slides.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/none.txt: "},
+    {"show unreadable", {"show", "{work}/missing.joboptions"}, 2, "", "pdfsettings: "},
+    {"fmt invalid text",
+     {"fmt", "{work}/garbage.joboptions"},
+     2,
+     "",
+     "pdfsettings: Joboptions_To_CPOSDict joboptions file is invalid\n"},
+    {"fmt in place of standard input",
+     {"fmt", "-", "-i"},
+     2,
+     "",
+     "pdfsettings: fmt -i needs a file to write back, not standard input\n"},
+    {"fmt to a missing folder",
+     {"fmt", "{work}/Screen Slides.joboptions", "-o", "{work}/no/such.joboptions"},
+     2,
+     "",
+     "pdfsettings: "},
+    {"set without equals",
+     {"set", "{work}/Screen Slides.joboptions", "Binding"},
+     2,
+     "",
+     "pdfsettings: not KEY=VALUE: Binding\n"},
+    {"set bad key",
+     {"set", "{work}/Screen Slides.joboptions", "A/B=1"},
+     2,
+     "",
+     "pdfsettings: not a key: A/B\n"},
+    {"set unknown value",
+     {"set", "{work}/Screen Slides.joboptions", "Binding=Left"},
+     2,
+     "",
+     "pdfsettings: GetValue for joboptions is unknow type\n"},
+    {"set dropped value",
+     {"set", "{work}/Screen Slides.joboptions", "Binding=(open"},
+     2,
+     "",
+     "pdfsettings: not one joboptions value: (open\n"},
+    {"set two values",
+     {"set", "{work}/Screen Slides.joboptions", "Binding=/Left /Right 1"},
+     2,
+     "",
+     "pdfsettings: not one joboptions value: /Left /Right 1\n"},
+    {"set below a value that is no dictionary",
+     {"set", "{work}/Screen Slides.joboptions", "AutoRotatePages.Side=/Left"},
+     2,
+     "",
+     "pdfsettings: AutoRotatePages is not a dictionary\n"},
+    {"set invalid",
+     {"set", "{work}/Screen Slides.joboptions", "ColorImageResolution=5"},
+     1,
+     "{work}/Screen Slides.joboptions: ColorImageResolution: ",
+     ""},
+    {"diff missing",
+     {"diff", "{work}/Screen Slides.joboptions", "{work}/missing.joboptions"},
+     2,
+     "",
+     "pdfsettings: "},
+    {"diff equal",
+     {"diff", "{work}/Screen Slides.joboptions", "{work}/Screen Slides.joboptions"},
+     0,
+     "",
+     ""},
+    {"schema unknown key",
+     {"schema", "Nope"},
+     2,
+     "",
+     "pdfsettings: the standard schema has no key Nope\n"},
+    {"schema key",
+     {"schema", "ColorImageResolution"},
+     0,
+     "key       ColorImageResolution\ntype      ImageResolutionType\ncategory  int\nmin       9\n"
+     "max       2400\ndefault   150\n",
+     ""},
+    {"schema nested key", {"schema", "ColorImageDict.QFactor"}, 0, "type      real\n", ""},
+    {"schema every key", {"schema"}, 0, "\nCompatibilityLevel    ", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandCases, ::testing::ValuesIn(kCases), [](const auto& row) {
+    std::string name = row.param.name;
+    for (char& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+});
+
+TEST_F(Commands, EverySampleIsValid) {
+    std::vector<std::string> args = {"check"};
+    for (const std::string& name : SampleNames()) args.push_back(Sample(name));
+    const Outcome outcome = Tool(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+    for (const std::string& name : SampleNames()) {
+        EXPECT_NE(outcome.out.find(Sample(name) + ": valid\n"), std::string::npos) << name;
+    }
+}
+
+TEST_F(Commands, CheckJsonHasOneObjectPerFile) {
+    WriteFile(Work() + "/finding.joboptions", "<< /ColorImageResolution 5 >> settarvekparams\n");
+    const std::string valid = Copy("Standard");
+    const Outcome outcome =
+        Tool({"check", "--json", valid, Work() + "/finding.joboptions", Work() + "/missing"});
+    EXPECT_EQ(outcome.status, 2);
+    const json report = json::parse(outcome.out);
+    ASSERT_EQ(report.size(), 3u);
+    EXPECT_EQ(report[0], json({{"file", valid}, {"findings", json::array()}}));
+    EXPECT_EQ(report[1]["file"], Work() + "/finding.joboptions");
+    ASSERT_EQ(report[1]["findings"].size(), 1u);
+    EXPECT_EQ(report[1]["findings"][0]["Key"], "ColorImageResolution");
+    EXPECT_FALSE(report[1]["findings"][0]["ErrorMsg"].get<std::string>().empty());
+    EXPECT_EQ(report[2]["file"], Work() + "/missing");
+    EXPECT_TRUE(report[2].contains("error"));
+}
+
+TEST_F(Commands, FmtWritesTheCanonicalTextAndIsStable) {
+    const std::string file = Copy("Prepress Proof");
+    const Outcome first = Tool({"fmt", file});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.out.rfind("<<\r\n  /AllowTransparency true\r\n  /AutoRotatePages /None\r\n", 0),
+              0u);
+    EXPECT_NE(first.out.find("  /CompatibilityLevel 1.6\r\n"), std::string::npos);
+    EXPECT_NE(first.out.find("      /Namespace [\r\n        (Orlix)\r\n"), std::string::npos);
+    const std::string trailer = "<<\r\n  /HWResolution [2400 2400]\r\n";
+    EXPECT_NE(first.out.find(">> settarvekparams\r\n" + trailer), std::string::npos);
+    // The canonical text of the canonical text is itself, from a file or a pipe.
+    EXPECT_EQ(Tool({"fmt", "-"}, first.out).out, first.out);
+    EXPECT_EQ(Tool({"fmt", file, "-o", Work() + "/out.joboptions"}).status, 0);
+    EXPECT_EQ(ReadFile(Work() + "/out.joboptions"), first.out);
+    EXPECT_EQ(Tool({"fmt", "-i", file}).status, 0);
+    EXPECT_EQ(ReadFile(file), first.out);
+}
+
+TEST_F(Commands, NewWritesDefaultsThatValidate) {
+    const Outcome made = Tool({"new"});
+    ASSERT_EQ(made.status, 0) << made.err;
+    EXPECT_NE(made.out.find("  /PDFXRegistryName ("), std::string::npos) << made.out;
+    EXPECT_NE(made.out.find("  /CompatibilityLevel 1.4\r\n"), std::string::npos);
+    const Outcome checked = Tool({"check", "-"}, made.out);
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_EQ(checked.out, "-: valid\n");
+    EXPECT_EQ(Tool({"new", "-o", Work() + "/new.joboptions"}).status, 0);
+    EXPECT_EQ(ReadFile(Work() + "/new.joboptions"), made.out);
+}
+
+TEST_F(Commands, ShowJsonFollowsTheDocumentedForms) {
+    const Outcome outcome = Tool({"show", "--json", Sample("Prepress Proof")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(outcome.out).begin().key(), "AllowTransparency");
+    const json settings = json::parse(outcome.out);
+    EXPECT_EQ(settings["AllowTransparency"], true);
+    EXPECT_EQ(settings["AutoRotatePages"], "/None");
+    EXPECT_EQ(settings["CompatibilityLevel"], 1.6);
+    EXPECT_TRUE(settings["ColorImageResolution"].is_number_integer());
+    EXPECT_EQ(settings["CheckCompliance"], json::array({"/PDFX4:2007"}));
+    EXPECT_EQ(settings["CalCMYKProfile"], "(Coated FOGRA39 \\(ISO 12647-2:2004\\))");
+    EXPECT_EQ(settings["Description"]["DEU"].get<std::string>().rfind("<FEFF004B", 0), 0u);
+    EXPECT_EQ(settings["OtherNamespaces"][0]["Namespace"],
+              json::array({"(Orlix)", "(StudioMesh)", "(2.0)"}));
+    EXPECT_EQ(settings["TarvekData"]["type"], "TarvekData");
+    EXPECT_EQ(settings["TarvekData"]["hex"].get<std::string>().rfind("3C3C", 0), 0u);  // "<<"
+}
+
+TEST_F(Commands, ShowTextIsAlignedAndDecodesDescriptions) {
+    const Outcome outcome = Tool({"show", Sample("Prepress Proof")});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::regex aligned("\nColorImageDict\\.QFactor( +)0\\.15\n");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(outcome.out, match, aligned)) << outcome.out;
+    const size_t column = std::string("ColorImageDict.QFactor").size() + match[1].length();
+    ASSERT_EQ(outcome.out.rfind("AllowTransparency ", 0), 0u);
+    EXPECT_EQ(outcome.out.substr(column, 5), "true\n");
+    EXPECT_NE(outcome.out.find("\"Kontraktproofs f\xC3\xBCr den Offsetdruck"), std::string::npos);
+    EXPECT_NE(outcome.out.find("OtherNamespaces[1].IncludeSlug"), std::string::npos);
+}
+
+TEST_F(Commands, SetChangesOneKeyAndDiffShowsIt) {
+    const std::string original = Sample("Screen Slides");
+    const std::string copy = Copy("Screen Slides");
+    const Outcome set =
+        Tool({"set", copy, "ColorImageResolution=144", "ColorACSImageDict.QFactor=0.5"});
+    ASSERT_EQ(set.status, 0) << set.out << set.err;
+    EXPECT_EQ(set.out, "");
+    const Outcome diff = Tool({"diff", original, copy});
+    EXPECT_EQ(diff.status, 1) << diff.err;
+    EXPECT_EQ(diff.out, "ColorImageResolution: 96 -> 144\nColorACSImageDict.QFactor: 0.9 -> 0.5\n");
+    // The other keys of the nested dictionary stay as they were.
+    const json shown = json::parse(Tool({"show", "--json", copy}).out);
+    EXPECT_EQ(shown["ColorACSImageDict"]["Blend"], 1);
+    EXPECT_EQ(shown["ColorACSImageDict"]["HSamples"], json::array({2, 1, 1, 2}));
+    EXPECT_EQ(Tool({"check", copy}).status, 0);
+}
+
+TEST_F(Commands, SetWritesNothingWhenTheMergeHasFindings) {
+    const std::string copy = Copy("Screen Slides");
+    const std::string before = ReadFile(copy);
+    const Outcome set = Tool({"set", copy, "Binding=/Middle", "MaxSubsetPct=50"});
+    EXPECT_EQ(set.status, 1);
+    EXPECT_EQ(set.out.rfind(copy + ": Binding: ", 0), 0u) << set.out;
+    EXPECT_EQ(ReadFile(copy), before);
+}
+
+TEST_F(Commands, SetToStandardOutputOrAnotherFile) {
+    const std::string copy = Copy("Screen Slides");
+    const std::string before = ReadFile(copy);
+    const Outcome out = Tool({"set", copy, "Description=<< /ENU (New words) >>", "-o", "-"});
+    EXPECT_EQ(out.status, 0) << out.err;
+    EXPECT_NE(out.out.find("  /Description <<\r\n    /ENU (New words)\r\n  >>\r\n"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(copy), before);
+    const Outcome piped = Tool({"set", "-", "EndPage=-1"}, before);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_NE(piped.out.find("  /EndPage -1\r\n"), std::string::npos);
+    EXPECT_EQ(Tool({"set", copy, "-o", Work() + "/other.joboptions", "StartPage=2"}).status, 0);
+    EXPECT_NE(ReadFile(Work() + "/other.joboptions").find("  /StartPage 2\r\n"), std::string::npos);
+}
+
+TEST_F(Commands, DiffJsonAndOnlyInOneFile) {
+    WriteFile(Work() + "/a.joboptions", "<< /A 1 /B << /C (x) >> /Gone true >> settarvekparams\n");
+    WriteFile(Work() + "/b.joboptions",
+              "<< /B << /C <78> >> /A 1.0 /New /Name >> settarvekparams\n");
+    const std::string a = Work() + "/a.joboptions";
+    const std::string b = Work() + "/b.joboptions";
+    const Outcome text = Tool({"diff", a, b});
+    EXPECT_EQ(text.status, 1);
+    EXPECT_EQ(text.out,
+              "B.C: (x) -> <78>\nGone: only in " + a + ": true\nNew: only in " + b + ": /Name\n");
+    const Outcome asJson = Tool({"diff", "--json", a, b});
+    EXPECT_EQ(asJson.status, 1);
+    const json expected =
+        json::array({{{"Key", "B.C"}, {"change", "changed"}, {"old", "(x)"}, {"new", "<78>"}},
+                     {{"Key", "Gone"}, {"change", "removed"}, {"old", true}},
+                     {{"Key", "New"}, {"change", "added"}, {"new", "/Name"}}});
+    EXPECT_EQ(json::parse(asJson.out), expected);
+}
+
+TEST_F(Commands, DirPrintsTheUsersFolderAndMakesIt) {
+    const Outcome outcome = Tool({"dir"});
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, folders.UserSettings() + "\n");
+    struct stat info {};
+    EXPECT_EQ(stat(folders.UserSettings().c_str(), &info), 0);
+}
+
+// The 100-nanosecond FILETIME of a file's modification time, as the
+// listing's ModDate gives it, for comparing with its ISO form.
+std::string IsoModificationTime(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0);
+    const unsigned long long ticks =
+        116444736000000000ULL + static_cast<unsigned long long>(info.st_mtim.tv_sec) * 10000000ULL +
+        static_cast<unsigned long long>(info.st_mtim.tv_nsec) / 100;
+    std::string bytes;
+    for (int i = 0; i < 8; ++i) bytes += static_cast<char>((ticks >> (8 * i)) & 0xFF);
+    return *pdfsettings_tool::FileTimeToIso(bytes);
+}
+
+TEST_F(Commands, ListJsonGivesTheEntriesOfBothFolders) {
+    tool_test::MakeFolders(folders.SharedSettings());
+    tool_test::MakeFolders(folders.UserSettings());
+    const std::string shared = folders.SharedSettings() + "/Oversized Pages.joboptions";
+    const std::string user = folders.UserSettings() + "/Screen Slides.joboptions";
+    tool_test::CopyFile(Sample("Oversized Pages"), shared);
+    tool_test::CopyFile(Sample("Screen Slides"), user);
+    const Outcome outcome = Tool({"list", "--json"});
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const json entries = json::parse(outcome.out);
+    const json expected = json::array(
+        {{{"SettingsName", "Oversized Pages"},
+          {"FullFilePath", shared},
+          {"ReadOnly", 1},
+          {"ModDate", IsoModificationTime(shared)},
+          {"ShowHide", {{"Webbery", 0}, {"Linbrook", 0}, {"Folion", 0}, {"Rastel", 0}}}},
+         {{"SettingsName", "Screen Slides"},
+          {"FullFilePath", user},
+          {"ReadOnly", 0},
+          {"ModDate", IsoModificationTime(user)}}});
+    EXPECT_EQ(entries, expected);
+    EXPECT_TRUE(std::regex_match(entries[0]["ModDate"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{7}Z)")));
+
+    const Outcome text = Tool({"list"});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_NE(text.out.find("Oversized Pages  read-only"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("hidden in Webbery, Linbrook, Folion, Rastel"), std::string::npos);
+    EXPECT_NE(text.out.find("Screen Slides    writable"), std::string::npos) << text.out;
+}
+
+TEST_F(Commands, ListOverridesRenameFromTheAdministratorsKey) {
+    tool_test::MakeFolders(folders.UserSettings());
+    tool_test::CopyFile(Sample("Screen Slides"),
+                        folders.UserSettings() + "/Screen Slides.joboptions");
+    tool_test::MakeFolders(folders.SharedRegistry());
+    WriteFile(folders.SharedRegistry() + "/names.reg",
+              "Windows Registry Editor Version 5.00\r\n\r\n"
+              "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orlix\\PDF Admin Settings\\Names]\r\n"
+              "\"Screen Slides\"=\"House Slides\"\r\n");
+    const json renamed = json::parse(Tool({"list", "--json", "--overrides", "Names"}).out);
+    ASSERT_EQ(renamed.size(), 1u);
+    EXPECT_EQ(renamed[0]["SettingsName"], "House Slides");
+    EXPECT_EQ(renamed[0]["ReadOnly"], 1);
+    const json plain = json::parse(Tool({"list", "--json"}).out);
+    EXPECT_EQ(plain[0]["SettingsName"], "Screen Slides");
+}
+
+TEST_F(Commands, ListOfEmptyFolders) {
+    EXPECT_EQ(Tool({"list", "--json"}).out, "[]\n");
+    EXPECT_EQ(Tool({"list"}).out, "no settings files installed\n");
+}
+
+TEST_F(Commands, SchemaJson) {
+    const json key = json::parse(Tool({"schema", "--json", "CheckCompliance"}).out);
+    EXPECT_EQ(key["type"], "CheckComplianceType");
+    EXPECT_EQ(key["category"], "array");
+    EXPECT_EQ(key["membertype"], json::array({"CheckComplianceParams"}));
+    EXPECT_EQ(key["default"], json::array({"/None"}));
+    const json every = json::parse(Tool({"schema", "--json"}).out);
+    EXPECT_EQ(every.size(), 115u);
+    EXPECT_EQ(every[0], json({{"key", "CompatibilityLevel"},
+                              {"type", "CompatibilityLevelParams"},
+                              {"default", 1.4}}));
+}
+
+TEST_F(Commands, ColoursOnATerminalOnly) {
+    WriteFile(Work() + "/finding.joboptions", "<< /ColorImageResolution 5 >> settarvekparams\n");
+    const Outcome coloured = Tool({"check", Work() + "/finding.joboptions"}, "", {}, true);
+    EXPECT_EQ(coloured.status, 1);
+    EXPECT_NE(coloured.out.find("\x1b[31mColorImageResolution\x1b[m"), std::string::npos)
+        << coloured.out;
+    const Outcome diff = Tool({"diff", Sample("Screen Slides"), Sample("Standard")}, "", {}, true);
+    EXPECT_NE(diff.out.find("\x1b[32m"), std::string::npos);
+    const Outcome plain =
+        Tool({"check", Work() + "/finding.joboptions"}, "", {{"NO_COLOR", "1"}}, true);
+    EXPECT_EQ(plain.out.find('\x1b'), std::string::npos) << plain.out;
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// check: every file validated against the standard schema or a given one.
+#include <iostream>
+
+#include "commands.h"
+#include "output.h"
+#include "tool_error.h"
+#include "unicode.h"
+#include "value_json.h"
+
+namespace pdfsettings_tool {
+
+int RunCheck(Session& session, const CheckOptions& options) {
+    const std::string schema =
+        options.schemaFile.empty() ? session.StandardSchema() : ReadWholeFile(options.schemaFile);
+    const Palette palette = Palette::ForStandardOutput();
+    Json report = Json::array();
+    bool unreadable = false;
+    bool withFindings = false;
+    for (const std::string& file : options.files) {
+        std::vector<Finding> findings;
+        try {
+            const HostRef settings = session.Open(file, schema);
+            findings = session.Calls().Validate(settings.get());
+        } catch (const ToolError& error) {
+            unreadable = true;
+            if (options.json) {
+                report.push_back(
+                    {{"file", BytesAsUtf8(file)}, {"error", BytesAsUtf8(error.what())}});
+            } else {
+                std::cout.flush();
+                std::cerr << "pdfsettings: " << file << ": " << error.what() << "\n";
+            }
+            continue;
+        }
+        withFindings = withFindings || !findings.empty();
+        if (options.json) {
+            Json list = Json::array();
+            for (const Finding& f : findings) {
+                list.push_back({{"Key", BytesAsUtf8(f.key)}, {"ErrorMsg", BytesAsUtf8(f.message)}});
+            }
+            report.push_back({{"file", BytesAsUtf8(file)}, {"findings", list}});
+        } else if (findings.empty()) {
+            std::cout << file << ": valid\n";
+        } else {
+            for (const Finding& f : findings) {
+                std::cout << file << ": " << palette.Red(f.key) << ": " << f.message << "\n";
+            }
+        }
+    }
+    if (options.json) std::cout << JsonText(report);
+    return unreadable ? 2 : withFindings ? 1 : 0;
+}
+
+}  // namespace pdfsettings_tool

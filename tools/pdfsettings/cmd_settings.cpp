@@ -1,0 +1,58 @@
+// show, fmt and new: one settings file read, written canonically, or made
+// from the default settings.
+#include <iostream>
+
+#include "commands.h"
+#include "host_values.h"
+#include "output.h"
+#include "tool_error.h"
+#include "value_json.h"
+#include "value_text.h"
+
+namespace pdfsettings_tool {
+
+void Emit(Session& session, KOVContainer settings, const std::string& out) {
+    if (out.empty() || out == "-") {
+        WriteStandardOutput(session.Calls().JobOptionsText(settings));
+    } else {
+        session.Calls().Write(settings, out);
+    }
+}
+
+int RunShow(Session& session, const ShowOptions& options) {
+    const HostRef settings = session.Open(options.file, session.StandardSchema());
+    const HostRef dict = session.Calls().Settings(settings.get());
+    const Value value = ReadValue(dict.get());
+    if (options.json) {
+        std::cout << JsonText(ToJson(value));
+        return 0;
+    }
+    std::vector<std::vector<std::string>> rows;
+    for (auto& line : ShowLines(value)) rows.push_back({line.first, line.second});
+    std::cout << AlignedRows(rows);
+    return 0;
+}
+
+int RunFmt(Session& session, const FmtOptions& options) {
+    if (options.inPlace && options.file == "-") {
+        throw ToolError("fmt -i needs a file to write back, not standard input");
+    }
+    const HostRef settings = session.Open(options.file, session.StandardSchema());
+    Emit(session, settings.get(), options.inPlace ? options.file : options.out);
+    return 0;
+}
+
+int RunNew(Session& session, const NewOptions& options) {
+    const SchemaInfo schema = session.Schema();
+    const HostRef dict = MakeHostValue(schema.Defaults());
+    const HostRef settings = session.Calls().FromDict(dict.get(), session.StandardSchema());
+    const std::vector<Finding> findings = session.Calls().Validate(settings.get());
+    if (!findings.empty()) {
+        throw ToolError("the default settings do not validate: " + findings.front().key + " " +
+                        findings.front().message);
+    }
+    Emit(session, settings.get(), options.out);
+    return 0;
+}
+
+}  // namespace pdfsettings_tool

@@ -1,0 +1,66 @@
+// The tool's commands. Each answers its exit status: 0 success, 1 findings
+// or differences, 2 failure (raised as ToolError and printed by main).
+#ifndef PDFSETTINGS_TOOL_COMMANDS_H
+#define PDFSETTINGS_TOOL_COMMANDS_H
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "session.h"
+
+namespace pdfsettings_tool {
+
+struct ListOptions {
+    bool json = false;
+    std::optional<std::string> overrides;
+};
+struct ShowOptions {
+    bool json = false;
+    std::string file;
+};
+struct FmtOptions {
+    std::string file;
+    std::string out;
+    bool inPlace = false;
+};
+struct CheckOptions {
+    bool json = false;
+    std::string schemaFile;
+    std::vector<std::string> files;
+};
+struct SetOptions {
+    std::string file;
+    std::vector<std::string> assignments;
+    std::string out;
+};
+struct NewOptions {
+    std::string out;
+};
+struct DiffOptions {
+    bool json = false;
+    std::string first;
+    std::string second;
+};
+struct SchemaOptions {
+    bool json = false;
+    std::string key;
+};
+
+int RunDir(Session& session);
+int RunList(Session& session, const ListOptions& options);
+int RunShow(Session& session, const ShowOptions& options);
+int RunFmt(Session& session, const FmtOptions& options);
+int RunCheck(Session& session, const CheckOptions& options);
+int RunSet(Session& session, const SetOptions& options);
+int RunNew(Session& session, const NewOptions& options);
+int RunDiff(Session& session, const DiffOptions& options);
+int RunSchema(Session& session, const SchemaOptions& options);
+
+// The settings as joboptions text to standard output, or written by the
+// component to a file when out names one (other than "-").
+void Emit(Session& session, KOVContainer settings, const std::string& out);
+
+}  // namespace pdfsettings_tool
+
+#endif

@@ -1,0 +1,79 @@
+#include "output.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "host_platform.h"
+#include "tool_error.h"
+#include "unicode.h"
+
+namespace pdfsettings_tool {
+
+Palette Palette::ForStandardOutput() {
+    const char* noColor = std::getenv("NO_COLOR");
+    const bool colourWanted = noColor == nullptr || *noColor == '\0';
+    return Palette(colourWanted && StandardOutputIsTerminal());
+}
+
+std::string Palette::Red(const std::string& text) const {
+    return enabled_ ? "\x1b[31m" + text + "\x1b[m" : text;
+}
+
+std::string Palette::Green(const std::string& text) const {
+    return enabled_ ? "\x1b[32m" + text + "\x1b[m" : text;
+}
+
+std::string AlignedRows(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<size_t> widths;
+    for (const auto& row : rows) {
+        if (widths.size() < row.size()) widths.resize(row.size(), 0);
+        for (size_t i = 0; i + 1 < row.size(); ++i) {
+            widths[i] = std::max(widths[i], DisplayWidth(row[i]));
+        }
+    }
+    std::string out;
+    for (const auto& row : rows) {
+        std::string line;
+        for (size_t i = 0; i < row.size(); ++i) {
+            line += row[i];
+            if (i + 1 < row.size()) line.append(widths[i] - DisplayWidth(row[i]) + 2, ' ');
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line + "\n";
+    }
+    return out;
+}
+
+void WriteStandardOutput(const std::string& bytes) {
+    std::cout.flush();
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
+        throw ToolError(std::string("cannot write to standard output: ") + std::strerror(errno));
+    }
+    std::fflush(stdout);
+}
+
+std::string ReadStandardInput() {
+    std::string bytes;
+    char piece[65536];
+    size_t count = 0;
+    while ((count = std::fread(piece, 1, sizeof piece, stdin)) > 0) bytes.append(piece, count);
+    if (std::ferror(stdin)) throw ToolError("cannot read standard input");
+    return bytes;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    if (!in) throw ToolError(path + ": " + std::strerror(errno));
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace pdfsettings_tool

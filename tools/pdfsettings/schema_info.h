@@ -1,0 +1,57 @@
+// The standard schema as a reader of it sees it: which type each settings
+// key has, what that type allows, and the default settings written with the
+// string kinds that the schema asks for.
+#ifndef PDFSETTINGS_TOOL_SCHEMA_INFO_H
+#define PDFSETTINGS_TOOL_SCHEMA_INFO_H
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "value.h"
+
+namespace pdfsettings_tool {
+
+struct KeyInfo {
+    std::string key;
+    std::string type;
+    std::string category;
+    // The definition's keywords other than its category, in schema order.
+    std::vector<std::pair<std::string, Value>> constraints;
+    const Value* defaultValue = nullptr;  // in the settings' string kinds; nullptr if none
+};
+
+class SchemaInfo {
+public:
+    // schema: the parsed schema text; defaults: the parsed default settings text.
+    SchemaInfo(Value schema, const Value& defaults);
+
+    // The settings keys (of the type "PDFSettings") with their type names.
+    const std::vector<std::pair<std::string, Value>>& SettingsKeys() const;
+    // A settings key, or a path through dictionary types such as
+    // ColorImageDict.QFactor; ToolError for a key the schema does not have.
+    KeyInfo Describe(const std::string& keyPath) const;
+    // The default settings as a settings file holds them: every string whose
+    // type is a binary-data type becomes a literal string of the same bytes.
+    const Value& Defaults() const { return defaults_; }
+
+    // The value with the string kinds of the given type made right.
+    Value WithLiteralStrings(const Value& value, const std::string& type) const;
+
+private:
+    const Value* Definition(const std::string& type) const;
+    std::string Category(const std::string& type) const;
+    const Value* DeclaredType(const Value& definition, const std::string& key) const;
+    bool Fits(const Value& value, const std::string& type, int depth) const;
+    Value Convert(const Value& value, const std::string& type, int depth) const;
+
+    Value schema_;
+    Value defaults_;
+};
+
+// A value of the notation written plainly: numbers, bare words, [a b], < k v >.
+std::string NotationText(const Value& value);
+
+}  // namespace pdfsettings_tool
+
+#endif

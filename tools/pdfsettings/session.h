@@ -1,0 +1,38 @@
+// What one run of the tool shares between its steps: the component, loaded
+// and started on first use, and standard input, read at most once.
+#ifndef PDFSETTINGS_TOOL_SESSION_H
+#define PDFSETTINGS_TOOL_SESSION_H
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "component.h"
+#include "host_refs.h"
+#include "schema_info.h"
+#include "settings_calls.h"
+
+namespace pdfsettings_tool {
+
+class Session {
+public:
+    explicit Session(std::string libraryOption) : libraryOption_(std::move(libraryOption)) {}
+
+    // The started component; ToolError when it cannot be loaded or started.
+    const Component& Started();
+    SettingsCalls Calls() { return SettingsCalls(Started()); }
+    // A settings object of a file, or of standard input for "-".
+    HostRef Open(const std::string& file, const std::string& schema);
+    std::string StandardSchema() { return Started().StandardSchema(); }
+    // The standard schema and the default settings, read with the host's notation parser.
+    SchemaInfo Schema();
+
+private:
+    std::string libraryOption_;
+    std::unique_ptr<Component> component_;
+    std::optional<std::string> standardInput_;
+};
+
+}  // namespace pdfsettings_tool
+
+#endif
