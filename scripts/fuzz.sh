@@ -2,6 +2,9 @@
 # Builds the libFuzzer targets with clang and runs each for the given number
 # of seconds over its seed corpus in fuzz/corpus/<target>. New inputs go to a
 # scratch folder, so the committed corpus stays as it is.
+#
+#   scripts/fuzz.sh            # CI: 20 seconds for each target
+#   scripts/fuzz.sh 3600       # the longer run: an hour for each target
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -10,7 +13,9 @@ if ! command -v clang++ >/dev/null; then
   exit 0
 fi
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
+jobs=$(nproc 2>/dev/null || echo 2)
+(( jobs > 8 )) && jobs=8  # the machine is shared
+cmake --build --preset fuzz -j "$jobs"
 shopt -s nullglob
 targets=(build/fuzz/bin/fuzz_*)
 scratch=$(mktemp -d)

@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev nlohmann-json3-dev libsimdjson-dev libcli11-dev pkg-config dpkg-dev
           file git ca-certificates
+          # The command-line host's run over the samples under memcheck.
+          valgrind
           # The Windows build: cross compiler, GoogleTest's sources to build
           # for the target, and Wine (64-bit only) to run the tests.
           g++-mingw-w64-x86-64-posix googletest wine wine64)

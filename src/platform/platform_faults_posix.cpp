@@ -7,6 +7,7 @@ namespace {
 constexpr int kKinds = static_cast<int>(Kind::Count_);
 int64_t gCountdown[kKinds] = {};  // 0: not armed
 int64_t gFired[kKinds] = {};
+CallObserver gObserver = nullptr;
 
 }  // namespace
 
@@ -19,9 +20,11 @@ void Clear() {
         gCountdown[i] = 0;
         gFired[i] = 0;
     }
+    gObserver = nullptr;
 }
 
 bool ShouldFail(Kind kind) {
+    if (gObserver != nullptr) gObserver(kind);
     int64_t& countdown = gCountdown[static_cast<int>(kind)];
     if (countdown == 0 || --countdown != 0) return false;
     ++gFired[static_cast<int>(kind)];
@@ -30,6 +33,10 @@ bool ShouldFail(Kind kind) {
 
 int64_t Fired(Kind kind) {
     return gFired[static_cast<int>(kind)];
+}
+
+void SetCallObserver(CallObserver observer) {
+    gObserver = observer;
 }
 
 }  // namespace platform_faults

@@ -33,6 +33,12 @@ bool ShouldFail(Kind kind);
 // How many calls of that kind were made to fail since Clear.
 int64_t Fired(Kind kind);
 
+// Told of every call that a fault can fail, armed or not, just before the
+// call does its work: for a test that has to act at an exact point of an
+// operation (stop the process there, say). nullptr removes it; Clear does too.
+using CallObserver = void (*)(Kind kind);
+void SetCallObserver(CallObserver observer);
+
 }  // namespace platform_faults
 
 #endif

@@ -144,12 +144,15 @@ double SecondsFor(int n) {
 
 TEST_F(ObjectModelTest, CostGrowsLinearlyWithTheKeys) {
     SecondsFor(10000);  // warm up the allocator
-    // The median of three small runs, so that one lucky or unlucky run on a
-    // busy machine does not decide the ratio.
-    std::vector<double> smalls{SecondsFor(10000), SecondsFor(10000), SecondsFor(10000)};
-    std::sort(smalls.begin(), smalls.end());
-    double small = smalls[1];
-    double large = SecondsFor(100000);
+    // The fastest of several runs of each size: a busy machine only ever adds
+    // time, so the fastest run is the one closest to the work itself.
+    auto fastestOf = [this](int runs, int keys) {
+        double best = SecondsFor(keys);
+        for (int i = 1; i < runs; ++i) best = std::min(best, SecondsFor(keys));
+        return best;
+    };
+    const double small = fastestOf(5, 10000);
+    const double large = fastestOf(3, 100000);
     // Linear is about 10; quadratic would be about 100. Generous for noisy machines.
     EXPECT_LT(large / small, 35.0)
         << "10 000 keys " << small << " s, 100 000 keys " << large << " s";

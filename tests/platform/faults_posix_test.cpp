@@ -81,4 +81,26 @@ TEST_F(PlatformFaults, ArmedSearchFaultsFailTheStartOrEndTheWalk) {
     EXPECT_EQ(Count(Path("*.joboptions"), &end), 2u);
 }
 
+std::vector<platform_faults::Kind> gObserved;
+
+TEST_F(PlatformFaults, AnObserverHearsOfEveryHookedCallArmedOrNot) {
+    const std::string path = Path("observed");
+    MakeFile(path, "abc");
+    platform_faults::SetCallObserver([](platform_faults::Kind kind) { gObserved.push_back(kind); });
+    platform_faults::FailNth(platform_faults::Kind::Read, 1);
+    HANDLE file = Open(path, GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    char byte = 0;
+    DWORD read = 0;
+    EXPECT_FALSE(ReadFile(file, &byte, 1, &read, nullptr));
+    CloseHandle(file);
+    EXPECT_EQ(gObserved, (std::vector<platform_faults::Kind>{platform_faults::Kind::Open,
+                                                             platform_faults::Kind::Read}));
+    platform_faults::Clear();
+    gObserved.clear();
+    file = Open(path, GENERIC_READ, OPEN_EXISTING);
+    CloseHandle(file);
+    EXPECT_TRUE(gObserved.empty()) << "Clear removes the observer";
+}
+
 }  // namespace

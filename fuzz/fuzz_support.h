@@ -1,0 +1,78 @@
+// What the entry-point fuzzers share: the component started on the reference
+// host for one input and stopped again with the books at zero, and the rule
+// that every registered procedure either answers with no report or gives
+// its failure answer with exactly one.
+#ifndef PDFSETTINGS_FUZZ_FUZZ_SUPPORT_H
+#define PDFSETTINGS_FUZZ_FUZZ_SUPPORT_H
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "frame/lifecycle.h"
+#include "host/kovhost.h"
+#include "interface/host_side.h"
+
+namespace fuzz_support {
+
+[[noreturn]] inline void Fail(const char* fuzzer, const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", fuzzer, what.c_str());
+    std::abort();
+}
+
+// The reports since the last call; forgotten afterwards.
+inline size_t TakeReports(const char* fuzzer) {
+    const size_t count = kovhost::ReportedErrors().size();
+    for (const std::string& report : kovhost::ReportedErrors()) {
+        if (report.empty()) Fail(fuzzer, "an empty report");
+    }
+    kovhost::ClearReportedErrors();
+    return count;
+}
+
+// A procedure answered (answered) or gave its failure answer: exactly one
+// report for a failure, none for an answer.
+inline void ExpectReports(const char* fuzzer, const char* procedure, bool answered) {
+    const size_t reports = TakeReports(fuzzer);
+    if (reports != (answered ? 0u : 1u)) {
+        Fail(fuzzer, std::string(procedure) + (answered ? " answered" : " failed") + " with " +
+                         std::to_string(reports) + " reports");
+    }
+}
+
+// The component started for one input; stopped, and the books checked, at
+// the end of it.
+class Started {
+public:
+    explicit Started(const char* fuzzer) : fuzzer_(fuzzer) {
+        kovhost::ClearReportedErrors();
+        if (PDFSettingsInitialize(&KOVHostBootstrap) != 1)
+            Fail(fuzzer, "the component does not start");
+        procs_ = host_side::Procedures::Find();
+        if (procs_.FoundCount() != 11) Fail(fuzzer, "procedures missing");
+    }
+    ~Started() {
+        PDFSettingsTerminate();
+        const kovhost::Books books = kovhost::GetBooks();
+        if (!books.AllZero()) {
+            Fail(fuzzer_, "left alive: containers " + std::to_string(books.containers) +
+                              ", atoms " + std::to_string(books.atoms) + ", errors " +
+                              std::to_string(books.errors) + ", shared buffers " +
+                              std::to_string(books.sharedBuffers) + ", memory blocks " +
+                              std::to_string(books.memoryBlocks));
+        }
+    }
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    const host_side::Procedures& Procs() const { return procs_; }
+
+private:
+    const char* fuzzer_;
+    host_side::Procedures procs_;
+};
+
+}  // namespace fuzz_support
+
+#endif
