@@ -54,5 +54,9 @@ wineboot -i </dev/null >/dev/null 2>&1
 echo "windows: fresh prefix $(elapsed "$start") s"
 
 start=$(seconds)
-ctest --preset windows -j "$jobs" "$@"
+# Now and then (about one program run in a thousand here) Wine ends a test
+# program at its start, before it prints anything, with a failure status.
+# A second run tells that apart from a test that fails: a failing test fails
+# both times.
+ctest --preset windows -j "$jobs" --repeat until-pass:2 "$@"
 echo "windows: tests under Wine $(elapsed "$start") s"

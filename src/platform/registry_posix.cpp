@@ -207,9 +207,13 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD 
         if (securityDescriptorSize != nullptr) *securityDescriptorSize = 0;
         if (lastWriteTime != nullptr) *lastWriteTime = FILETIME{0, 0};
         // Name lengths are in the A functions' characters, UTF-8 bytes,
-        // which is never fewer than the UTF-16 units of the same name; the
-        // longest data is the larger of its two forms, so that a buffer of
-        // that size serves RegEnumValueA and RegEnumValueW alike.
+        // never fewer than the UTF-16 units of the same name, so that a
+        // buffer of that size serves RegEnumValueA and RegEnumKeyExA. Windows
+        // counts Unicode characters even through the A function, which in a
+        // multi-byte code page can be fewer than the A names' bytes; the
+        // component's buffers for A names still rely on this count. The
+        // longest data is as it is stored (strings in UTF-16), as Windows
+        // answers it.
         size_t longestSubkey = 0;
         for (const auto& subkey : found->Subkeys()) {
             longestSubkey = std::max(longestSubkey, subkey->Name().size());
@@ -218,8 +222,7 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD 
         size_t longestData = 0;
         for (const RegistryValue& value : found->Values()) {
             longestName = std::max(longestName, value.name.size());
-            longestData =
-                std::max({longestData, value.data.size(), platform_posix::AnsiData(value).size()});
+            longestData = std::max(longestData, value.data.size());
         }
         if (subKeys != nullptr) *subKeys = static_cast<DWORD>(found->Subkeys().size());
         if (maxSubKeyLength != nullptr) *maxSubKeyLength = static_cast<DWORD>(longestSubkey);

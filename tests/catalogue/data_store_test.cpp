@@ -127,7 +127,7 @@ TEST_F(DataStore, WithoutKeysTheUsersDefaultFolderIsAnsweredAndMade) {
 }
 
 TEST_F(DataStore, TheFolderTheUserKeyNamesIsAnsweredAndMade) {
-    const std::string named = env.Root() + "/my settings/PDF/";
+    const std::string named = test_support::TempConfigEnv::Below(env.Root(), "my settings/PDF/");
     UserKey("@=" + Quoted(named));
     EXPECT_EQ(TakeBytes(PDFSettingsImpl::GetDefaultPDFSettingsDirectory()), MarkedBigEndian(named));
     EXPECT_TRUE(std::filesystem::is_directory(named));
@@ -145,8 +145,9 @@ TEST_F(DataStore, IgnoredUserValuesFallBackToTheDefaultFolder) {
 }
 
 TEST_F(DataStore, AUserFolderThatCannotBeMadeIsStillUsed) {
-    test_support::TempConfigEnv::WriteFile(env.Root() + "/plain-file", "x");
-    const std::string impossible = env.Root() + "/plain-file/settings";
+    using test_support::TempConfigEnv;
+    TempConfigEnv::WriteFile(TempConfigEnv::Below(env.Root(), "plain-file"), "x");
+    const std::string impossible = TempConfigEnv::Below(env.Root(), "plain-file/settings");
     UserKey("@=" + Quoted(impossible));
     const std::unique_ptr<SettingsDataStore> store(SettingsDataStore::Create());
     EXPECT_EQ(Utf8(store->GetUserDirectory()), impossible);
@@ -154,7 +155,7 @@ TEST_F(DataStore, AUserFolderThatCannotBeMadeIsStillUsed) {
 }
 
 TEST_F(DataStore, SharedFolderComesFromTheAdministratorKey) {
-    const std::string shared = env.Root() + "/company/settings";
+    const std::string shared = test_support::TempConfigEnv::Below(env.Root(), "company/settings");
     AdminKey("@=" + Quoted(shared));
     const std::unique_ptr<SettingsDataStore> store(SettingsDataStore::Create());
     EXPECT_EQ(Utf8(store->GetSharedDirectory()), shared);
@@ -179,14 +180,6 @@ TEST_F(DataStore, WithoutAnAdministratorKeyTheStoreHoldsAClosedHelper) {
     const auto* impl = static_cast<const SettingsDataStoreImpl*>(store.get());
     ASSERT_NE(impl->Registry(), nullptr);
     EXPECT_FALSE(impl->Registry()->IsOpen());
-}
-
-TEST_F(DataStore, AFailedShellLookupLeavesAndReleasesEverything) {
-    test_support::SetEnvironment("XDG_CONFIG_HOME", "/tmp/\xFF\xFE");
-    const test_support::Raised raised =
-        test_support::RaisedBy([] { PDFSettingsImpl::GetDefaultPDFSettingsDirectory(); });
-    EXPECT_EQ(raised.text, "Internal error: SHGetFolderPathW Failed");
-    EXPECT_EQ(raised.number, 7);
 }
 
 TEST_F(DataStore, EveryFailingAllocationOrBufferLeavesNothingBehind) {

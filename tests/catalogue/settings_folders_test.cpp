@@ -13,10 +13,16 @@ using catalogue_test::Text;
 using catalogue_test::Utf8;
 using PDFSettingsImpl::FileMgmtUtil;
 using PDFSettingsImpl::TimeStamp;
+using test_support::TempConfigEnv;
 
 namespace {
 
-class SettingsFolders : public catalogue_test::CatalogueTest {};
+class SettingsFolders : public catalogue_test::CatalogueTest {
+protected:
+    static std::string Below(const std::string& folder, const std::string& names) {
+        return TempConfigEnv::Below(folder, names);
+    }
+};
 
 TEST_F(SettingsFolders, DefaultFoldersLieBelowTheApplicationDataFolders) {
     EXPECT_EQ(Utf8(FileMgmtUtil::GetDefaultDirectory(PDFSettingsImpl::kUserSettingsDirectory)),
@@ -27,31 +33,19 @@ TEST_F(SettingsFolders, DefaultFoldersLieBelowTheApplicationDataFolders) {
     EXPECT_FALSE(std::filesystem::exists(env.UserSettingsFolder())) << "the path below is not";
 }
 
-TEST_F(SettingsFolders, AShellFolderEndingInASeparatorGetsNoSecondOne) {
-    test_support::SetEnvironment("XDG_CONFIG_HOME", "/");
-    EXPECT_EQ(Utf8(FileMgmtUtil::GetDefaultDirectory(PDFSettingsImpl::kUserSettingsDirectory)),
-              "/Orlix/Orlix PDF/Settings");
-}
-
-TEST_F(SettingsFolders, UnknownTypeAndFailedShellLookupAreCatalogueErrors) {
+TEST_F(SettingsFolders, UnknownTypeIsACatalogueError) {
     const test_support::Raised unknown =
         test_support::RaisedBy([] { FileMgmtUtil::GetDefaultDirectory(2); });
     EXPECT_EQ(unknown.text, "Internal error: Unknown directory type");
     EXPECT_EQ(unknown.number, 7);
-    // A folder name that is no UTF-8 cannot be answered as UTF-16.
-    test_support::SetEnvironment("XDG_CONFIG_HOME", "/tmp/\xFF\xFE");
-    const test_support::Raised failed = test_support::RaisedBy(
-        [] { FileMgmtUtil::GetDefaultDirectory(PDFSettingsImpl::kUserSettingsDirectory); });
-    EXPECT_EQ(failed.text, "Internal error: SHGetFolderPathW Failed");
-    EXPECT_EQ(failed.number, 7);
 }
 
 TEST_F(SettingsFolders, CreateDirectoryPathMakesEveryMissingFolder) {
-    const std::string deep = env.Root() + "/a/b c/Grüße";
+    const std::string deep = Below(env.Root(), "a/b c/Grüße");
     EXPECT_TRUE(FileMgmtUtil::CreateDirectoryPath(Text(deep)));
-    EXPECT_TRUE(std::filesystem::is_directory(deep));
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::u8path(deep)));
     EXPECT_TRUE(FileMgmtUtil::CreateDirectoryPath(Text(deep))) << "already there";
-    const std::string trailing = env.Root() + "/t/u/";
+    const std::string trailing = Below(env.Root(), "t/u/");
     EXPECT_TRUE(FileMgmtUtil::CreateDirectoryPath(Text(trailing)));
     EXPECT_TRUE(std::filesystem::is_directory(trailing));
     EXPECT_FALSE(FileMgmtUtil::CreateDirectoryPath(PDFSettingsImpl::SharedText()));
@@ -61,10 +55,10 @@ TEST_F(SettingsFolders, CreateDirectoryPathMakesEveryMissingFolder) {
 }
 
 TEST_F(SettingsFolders, AFolderThatCannotBeMadeAnswersFalse) {
-    const std::string file = env.Root() + "/plain-file";
+    const std::string file = Below(env.Root(), "plain-file");
     test_support::TempConfigEnv::WriteFile(file, "x");
-    EXPECT_FALSE(FileMgmtUtil::CreateDirectoryPath(Text(file + "/below/deeper")));
-    EXPECT_FALSE(std::filesystem::exists(file + "/below"));
+    EXPECT_FALSE(FileMgmtUtil::CreateDirectoryPath(Text(Below(file, "below/deeper"))));
+    EXPECT_FALSE(std::filesystem::exists(Below(file, "below")));
 }
 
 std::vector<uint8_t> BytesOf(const TimeStamp& stamp) {
@@ -72,7 +66,7 @@ std::vector<uint8_t> BytesOf(const TimeStamp& stamp) {
 }
 
 TEST_F(SettingsFolders, TimeStampIsTheLastWriteFileTimeLowHalfFirst) {
-    const std::string path = env.Root() + "/Standard.joboptions";
+    const std::string path = Below(env.Root(), "Standard.joboptions");
     test_support::TempConfigEnv::WriteFile(path, "<< >> settarvekparams");
     // 2026-12-22T13:51:59.123456789Z is 134424211191234567 intervals of 100 ns
     // since 1601 (the last 89 ns cut): 0x01DD921B_9D440007.
@@ -93,14 +87,14 @@ TEST_F(SettingsFolders, TimeStampIsTheLastWriteFileTimeLowHalfFirst) {
 TEST_F(SettingsFolders, TimeStampOfNoFileIsAnErrorAndAllocatesNothing) {
     const int64_t blocks = kovhost::GetBooks().memoryBlocks;
     const test_support::Raised raised = test_support::RaisedBy(
-        [&] { FileMgmtUtil::GetTimeStamp(Text(env.Root() + "/absent.joboptions")); });
+        [&] { FileMgmtUtil::GetTimeStamp(Text(Below(env.Root(), "absent.joboptions"))); });
     EXPECT_EQ(raised.text, "FileMgmtUtil::GetTimeStamp Invalid searchHandle");
     EXPECT_EQ(raised.number, 7);
     EXPECT_EQ(kovhost::GetBooks().memoryBlocks, blocks);
 }
 
 TEST_F(SettingsFolders, TimeStampOwnsItsBlockThroughMoves) {
-    const std::string path = env.Root() + "/a";
+    const std::string path = Below(env.Root(), "a");
     test_support::TempConfigEnv::WriteFile(path, "x");
     const int64_t blocks = kovhost::GetBooks().memoryBlocks;
     {

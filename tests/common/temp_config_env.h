@@ -67,14 +67,9 @@ public:
             SetEnvironment(kNames[i], saved_[i] ? saved_[i]->c_str() : nullptr);
         }
         RemoveRegistrations();
-        std::error_code ignored;
-        if (!userOrlixExisted_ && !user_.empty()) {
-            std::filesystem::remove_all(user_ + Separator() + "Orlix", ignored);
-        }
-        if (!commonOrlixExisted_ && !common_.empty()) {
-            std::filesystem::remove_all(common_ + Separator() + "Orlix", ignored);
-        }
-        if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+        if (!userOrlixExisted_ && !user_.empty()) RemoveTree(user_ + Separator() + "Orlix");
+        if (!commonOrlixExisted_ && !common_.empty()) RemoveTree(common_ + Separator() + "Orlix");
+        if (!root_.empty()) RemoveTree(root_);
     }
     TempConfigEnv(const TempConfigEnv&) = delete;
     TempConfigEnv& operator=(const TempConfigEnv&) = delete;
@@ -110,6 +105,21 @@ public:
     // The same for HKEY_LOCAL_MACHINE.
     void WriteCommonRegistration(const std::string& name, const std::string& bytes) const {
         WriteFile(CommonRegistryFolder() + Separator() + name, bytes);
+        SyncRegistrations(CommonRegistryFolder(), RegistryHive::kLocalMachine);
+    }
+    // Removes the common registration file of that name; true when it was there.
+    bool RemoveCommonRegistration(const std::string& name) const {
+        std::error_code failed;
+        const bool removed = std::filesystem::remove(
+            std::filesystem::u8path(CommonRegistryFolder() + Separator() + name), failed);
+        SyncRegistrations(CommonRegistryFolder(), RegistryHive::kLocalMachine);
+        return removed;
+    }
+    // Renames a common registration file, which moves it in the name order.
+    void RenameCommonRegistration(const std::string& from, const std::string& to) const {
+        std::filesystem::rename(
+            std::filesystem::u8path(CommonRegistryFolder() + Separator() + from),
+            std::filesystem::u8path(CommonRegistryFolder() + Separator() + to));
         SyncRegistrations(CommonRegistryFolder(), RegistryHive::kLocalMachine);
     }
     // Copies a fixture from tests/data/registry, under its own name or another.

@@ -25,9 +25,23 @@ void SetEnvironment(const char* name, const char* value);
 
 int CurrentProcessId();
 
+// Whether the tests run under Wine, which answers unlike Windows in a few
+// places; the tests that meet one say which. false on POSIX.
+bool UnderWine();
+
 // Sets a file's last-write time, in seconds and nanoseconds since 1970 (UTC);
 // Windows keeps 100-nanosecond units and drops the rest. false on failure.
 bool SetModificationTime(const std::string& path, int64_t seconds, long nanoseconds);
+
+// Gives a file or folder the POSIX permission bits mode (chmod). Windows
+// keeps only whether a file may be written, its read-only attribute: set
+// when no bit of mode allows writing, as the POSIX layer reads the bits
+// (SetFileAttributesW). false on failure.
+bool SetPermissions(const std::string& path, unsigned mode);
+
+// Removes a folder and everything below it, read-only files included
+// (Windows refuses to delete those). Failures are ignored.
+void RemoveTree(const std::string& path);
 
 // The user's and the common application-data folder.
 struct ConfigFolders {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace test_support {
 
@@ -39,6 +41,10 @@ int CurrentProcessId() {
     return static_cast<int>(getpid());
 }
 
+bool UnderWine() {
+    return false;
+}
+
 }  // namespace test_support
 
 namespace test_support {
@@ -47,6 +53,15 @@ bool SetModificationTime(const std::string& path, int64_t seconds, long nanoseco
     const struct timespec times[2] = {{static_cast<time_t>(seconds), nanoseconds},
                                       {static_cast<time_t>(seconds), nanoseconds}};
     return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+}
+
+bool SetPermissions(const std::string& path, unsigned mode) {
+    return chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+}
+
+void RemoveTree(const std::string& path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
 }
 
 std::optional<ConfigFolders> SystemConfigFolders() {

@@ -51,6 +51,12 @@ int CurrentProcessId() {
     return static_cast<int>(GetCurrentProcessId());
 }
 
+bool UnderWine() {
+    // Wine's ntdll exports its version; Windows' has no such function.
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 }  // namespace test_support
 
 namespace test_support {
@@ -228,6 +234,25 @@ bool SetModificationTime(const std::string& path, int64_t seconds, long nanoseco
     const BOOL set = SetFileTime(file, nullptr, &time, &time);
     CloseHandle(file);
     return set != FALSE;
+}
+
+bool SetPermissions(const std::string& path, unsigned mode) {
+    const std::wstring wide = std::filesystem::u8path(path).make_preferred().wstring();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD wanted = (mode & 0222u) != 0 ? attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}
+                                             : attributes | FILE_ATTRIBUTE_READONLY;
+    return wanted == attributes || SetFileAttributesW(wide.c_str(), wanted) != FALSE;
+}
+
+void RemoveTree(const std::string& path) {
+    const std::filesystem::path root = std::filesystem::u8path(path);
+    std::error_code ignored;
+    for (std::filesystem::recursive_directory_iterator it(root, ignored), end; it != end;
+         it.increment(ignored)) {
+        SetFileAttributesW(it->path().wstring().c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+    std::filesystem::remove_all(root, ignored);
 }
 
 std::optional<ConfigFolders> SystemConfigFolders() {

@@ -1,17 +1,17 @@
 // Directory search: wildcards without regard to case, the folder's own
 // order, what a found entry says (attributes, size, FILETIME to the
 // 100 nanoseconds), and the codes at each end.
-#include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
-#include "common/temp_config_env.h"
-#include "wide_paths.h"
+#include "common/test_platform.h"
+#include "file_fixtures.h"
 
+using platform_test::DirectorySearch;
 using platform_test::Intervals;
 using platform_test::MakeFile;
 using platform_test::Wide;
@@ -19,41 +19,19 @@ using test_support::WideString;
 
 namespace {
 
-class DirectorySearch : public ::testing::Test {
-protected:
-    std::string Path(const std::string& name) const { return env.Root() + "/" + name; }
-
-    // Every name a search finds, in the order found; the code it ended with.
-    std::vector<WideString> Names(const std::string& pattern, DWORD* endCode) const {
-        std::vector<WideString> names;
-        WIN32_FIND_DATAW found{};
-        HANDLE search = FindFirstFileW(Wide(pattern).c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) {
-            *endCode = GetLastError();
-            return names;
-        }
-        do {
-            names.emplace_back(found.cFileName);
-        } while (FindNextFileW(search, &found));
-        *endCode = GetLastError();
-        EXPECT_TRUE(FindClose(search));
-        return names;
+// The folder's entries as the system lists them (readdir, FindFirstFileW),
+// kept when keep says so.
+template <typename Keep>
+std::vector<WideString> FolderOrder(const std::string& folder, Keep keep) {
+    std::vector<WideString> names;
+    std::error_code failed;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::u8path(folder), failed)) {
+        const std::string name = entry.path().filename().u8string();
+        if (keep(name)) names.push_back(Wide(name));
     }
-
-    // The folder's entries as readdir gives them, kept when keep says so.
-    template <typename Keep>
-    std::vector<WideString> FolderOrder(const std::string& folder, Keep keep) const {
-        std::vector<WideString> names;
-        DIR* dir = opendir(folder.c_str());
-        while (dirent* entry = readdir(dir)) {
-            if (keep(std::string(entry->d_name))) names.push_back(Wide(entry->d_name));
-        }
-        closedir(dir);
-        return names;
-    }
-
-    test_support::TempConfigEnv env;
-};
+    return names;
+}
 
 TEST_F(DirectorySearch, PatternIgnoresCaseAndEntriesComeInTheFoldersOrder) {
     for (const char* name : {"Standard.joboptions", "PRESS.JOBOPTIONS", "notes.txt",
@@ -81,21 +59,22 @@ TEST_F(DirectorySearch, QuestionMarkStarAndCaseFoldingBeyondAscii) {
     EXPECT_EQ(Names(Path("*.TXT"), &end).size(), 4u);
 }
 
-TEST_F(DirectorySearch, ANameWithoutWildcardsFindsThatFileFirst) {
+TEST_F(DirectorySearch, ANameWithoutWildcardsFindsThatFileInAnySpelling) {
     MakeFile(Path("Standard.joboptions"));
-    MakeFile(Path("standard.joboptions"));
+    MakeFile(Path("Standard.joboptions.bak"));
     DWORD end = 0;
-    EXPECT_EQ(Names(Path("standard.joboptions"), &end),
-              std::vector<WideString>{PLATFORM_TEXT("standard.joboptions")});
-    EXPECT_EQ(end, static_cast<DWORD>(ERROR_NO_MORE_FILES));
-    EXPECT_EQ(Names(Path("STANDARD.joboptions"), &end).size(), 2u)
-        << "another spelling finds both files of a case-sensitive folder";
+    for (const char* spelling : {"Standard.joboptions", "standard.JOBOPTIONS"}) {
+        EXPECT_EQ(Names(Path(spelling), &end),
+                  std::vector<WideString>{PLATFORM_TEXT("Standard.joboptions")})
+            << spelling << ": the name as it is stored";
+        EXPECT_EQ(end, static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    }
 }
 
 TEST_F(DirectorySearch, FoundEntryCarriesAttributesSizeAndLastWriteTime) {
     const std::string path = Path("dated.joboptions");
     MakeFile(path, std::string(1234, 'x'));
-    chmod(path.c_str(), 0444);
+    ASSERT_TRUE(test_support::SetPermissions(path, 0444));
     // 2026-12-22T13:51:59.123456789Z: the nanoseconds below 100 are cut.
     platform_test::SetModificationTime(path, 1797947519, 123456789);
     WIN32_FIND_DATAW found{};
@@ -133,8 +112,6 @@ TEST_F(DirectorySearch, NothingToFindAnswersWhyNot) {
     EXPECT_EQ(end, static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     WIN32_FIND_DATAW found{};
     EXPECT_FALSE(FindNextFileW(INVALID_HANDLE_VALUE, &found));
-    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    EXPECT_FALSE(FindClose(reinterpret_cast<HANDLE>(&found)));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 

@@ -6,8 +6,9 @@ namespace settings_test {
 
 std::vector<std::string> FileTest::Names() const {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::u8path(Folder()))) {
+        names.push_back(entry.path().filename().u8string());
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -1,10 +1,8 @@
 // Settings files for the tests: a private temporary folder, paths in it as
-// the component's texts, and file contents, times and permission bits
-// looked at and changed without the component.
+// the component's texts, and file contents and times looked at and changed
+// without the component.
 #ifndef PDFSETTINGS_TESTS_SETTINGS_SETTINGS_FILES_H
 #define PDFSETTINGS_TESTS_SETTINGS_SETTINGS_FILES_H
-
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -23,8 +21,10 @@ protected:
         std::filesystem::create_directories(Folder());
     }
     // The folder the files of a test go into; nothing else is in it.
-    std::string Folder() const { return env_.Root() + "/files"; }
-    std::string PathIn(const std::string& name) const { return Folder() + "/" + name; }
+    std::string Folder() const { return test_support::TempConfigEnv::Below(env_.Root(), "files"); }
+    std::string PathIn(const std::string& names) const {
+        return test_support::TempConfigEnv::Below(Folder(), names);
+    }
     static PDFSettingsImpl::SharedText Text(const std::string& path) {
         return PDFSettingsImpl::SharedText::FromUtf8(path.c_str());
     }
@@ -33,11 +33,6 @@ protected:
     }
     // The names in the folder, sorted.
     std::vector<std::string> Names() const;
-    static unsigned Mode(const std::string& path) {
-        struct stat info {};
-        EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
-        return info.st_mode & 07777u;
-    }
     // Moves the file's modification time ten seconds on.
     static void Touch(const std::string& path) {
         const auto when = std::filesystem::last_write_time(path);
