@@ -22,15 +22,29 @@ fail() {
 unix_path() { winepath -u "$1" | tr -d '\r'; }
 run_tool() { "$wine" "$tool" "$@" | tr -d '\r'; }
 
-shared_windows="$("$wine" cmd /c 'echo %ProgramData%' | tr -d '\r')\\Orlix\\Orlix PDF\\Settings"
-user_windows=$(run_tool dir)
-[[ $user_windows == *'\Orlix\Orlix PDF\Settings' ]] || fail "dir answered '$user_windows'"
+windows_variable() { "$wine" cmd /c "echo %$1%" | tr -d '\r'; }
+shared_orlix_windows="$(windows_variable ProgramData)\\Orlix"
+user_orlix_windows="$(windows_variable APPDATA)\\Orlix"
+shared_windows="$shared_orlix_windows\\Orlix PDF\\Settings"
+user_windows="$user_orlix_windows\\Orlix PDF\\Settings"
 shared=$(unix_path "$shared_windows")
 user=$(unix_path "$user_windows")
 
+# The folders that this run makes (`dir` makes the user's) go again
+# afterwards, as do the files it adds, so the tests that share the prefix
+# find it as it was.
+made=()
+for orlix in "$(unix_path "$shared_orlix_windows")" "$(unix_path "$user_orlix_windows")"; do
+  [ -e "$orlix" ] || made+=("$orlix")
+done
 added=()
-cleanup() { [ ${#added[@]} -eq 0 ] || rm -f "${added[@]}"; }
+cleanup() {
+  [ ${#added[@]} -eq 0 ] || rm -f "${added[@]}"
+  [ ${#made[@]} -eq 0 ] || rm -rf "${made[@]}"
+}
 trap cleanup EXIT
+answered=$(run_tool dir)
+[ "$answered" = "$user_windows" ] || fail "dir answered '$answered', not '$user_windows'"
 mkdir -p "$shared" "$user"
 # Names of this run's own, so that files already in the prefix stay as they are.
 tag="wine-test-$$"
