@@ -11,6 +11,7 @@
 #include <string>
 #include <system_error>
 
+#include "bench_support.h"
 #include "catalogue/settings_list.h"
 #include "frame/kov_broker.h"
 #include "host/kovhost.h"
@@ -22,41 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSettingsBelow = "/Orlix/Orlix PDF/Settings";
-
-// A configuration root with files settings files, half in each folder.
-struct Installation {
-    std::string root;
-    int files = 0;
-
-    std::string SharedFolder() const { return root + "/config-dirs" + kSettingsBelow; }
-    std::string UserFolder() const { return root + "/config" + kSettingsBelow; }
-
-    void Make(const std::string& base, int count) {
-        root = base + "/" + std::to_string(count);
-        files = count;
-        for (const std::string& folder : {SharedFolder(), UserFolder()}) {
-            fs::create_directories(folder);
-        }
-        for (int i = 0; i < count; ++i) {
-            const std::string& folder = i % 2 == 0 ? SharedFolder() : UserFolder();
-            std::ofstream(folder + "/Settings " + std::to_string(i) + ".joboptions") << "<< >>\n";
-        }
-    }
-    // Points the configuration folders here.
-    void Use() const {
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (root + "/config-dirs").c_str(), 1);
-    }
-};
+using bench_support::BareWalk;
+using bench_support::Installation;
 
 Installation gSmall;
 Installation gLarge;
-
-std::u16string Wide(const std::string& ascii) {
-    return std::u16string(ascii.begin(), ascii.end());
-}
 
 void Listing(benchmark::State& state, const Installation* installation) {
     installation->Use();
@@ -64,29 +35,6 @@ void Listing(benchmark::State& state, const Installation* installation) {
         const CPOSArray list(PDFSettingsImpl::GetListofPDFSettings(nullptr));
         if (list.Count() != static_cast<uint32_t>(installation->files)) {
             state.SkipWithError("the listing misses files");
-            break;
-        }
-    }
-}
-
-// FindFirstFileW and FindNextFileW over both folders, counting the files.
-void BareWalk(benchmark::State& state, const Installation* installation) {
-    const std::u16string patterns[] = {Wide(installation->SharedFolder() + "/*.joboptions"),
-                                       Wide(installation->UserFolder() + "/*.joboptions")};
-    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-        int64_t files = 0;
-        for (const std::u16string& pattern : patterns) {
-            WIN32_FIND_DATAW found;
-            HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-            if (search == INVALID_HANDLE_VALUE) continue;
-            do {
-                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++files;
-                benchmark::DoNotOptimize(found.ftLastWriteTime);
-            } while (FindNextFileW(search, &found) != FALSE);
-            FindClose(search);
-        }
-        if (files != installation->files) {
-            state.SkipWithError("the walk misses files");
             break;
         }
     }

@@ -35,6 +35,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench_support.h"
 #include "frame/kov_broker.h"
 #include "frame/lifecycle.h"
 #include "frame/settings_container.h"
@@ -121,17 +122,8 @@ struct Host {
 
 Host gHost;
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-CKOVStreamClient StreamOf(const std::string& bytes) {
-    CKOVStreamClient stream = CKOVStreamClient::NewPositionableMemoryStream();
-    stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream.Seek(0, KOV_SEEK_START);
-    return stream;
-}
+using bench_support::FileBytes;
+using bench_support::StreamOf;
 
 std::string StreamText(CKOVStreamClient stream) {
     std::string text;
@@ -324,34 +316,8 @@ void DirectIsDirty(benchmark::State& state) {
 
 // Listing -------------------------------------------------------------------
 
-const char* const kSettingsBelow = "/Orlix/Orlix PDF/Settings";
-
-// A configuration root with that many settings files, half in the shared
-// folder and half in the user's.
-struct Installation {
-    std::string root;
-    int files = 0;
-
-    std::string SharedFolder() const { return root + "/config-dirs" + kSettingsBelow; }
-    std::string UserFolder() const { return root + "/config" + kSettingsBelow; }
-
-    void Make(const std::string& base, int count) {
-        root = base + "/" + std::to_string(count);
-        files = count;
-        fs::create_directories(SharedFolder());
-        fs::create_directories(UserFolder());
-        for (int i = 0; i < count; ++i) {
-            const std::string& folder = i % 2 == 0 ? SharedFolder() : UserFolder();
-            std::ofstream(folder + "/Settings " + std::to_string(i) + ".joboptions") << "<< >>\n";
-        }
-    }
-    // Points the configuration folders here.
-    void Use() const {
-        setenv("HOME", root.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (root + "/config-dirs").c_str(), 1);
-    }
-};
+using bench_support::BareWalk;
+using bench_support::Installation;
 
 Installation gSmall;
 Installation gLarge;
@@ -368,34 +334,6 @@ void Listing(benchmark::State& state, const Installation* installation) {
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         if (!gHost.Drop(gHost.getList(nullptr))) {
             state.SkipWithError("GetListofPDFSettings failed");
-            return;
-        }
-    }
-}
-
-std::u16string Wide(const std::string& ascii) {
-    return std::u16string(ascii.begin(), ascii.end());
-}
-
-// FindFirstFileW and FindNextFileW over both folders, counting the files.
-void BareWalk(benchmark::State& state, const Installation* installation) {
-    const std::u16string patterns[] = {Wide(installation->SharedFolder() + "/*.joboptions"),
-                                       Wide(installation->UserFolder() + "/*.joboptions")};
-    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-        int64_t files = 0;
-        for (const std::u16string& pattern : patterns) {
-            WIN32_FIND_DATAW found;
-            HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-            // NOLINTNEXTLINE(performance-no-int-to-ptr): the system's marker of no search
-            if (search == INVALID_HANDLE_VALUE) continue;
-            do {
-                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ++files;
-                benchmark::DoNotOptimize(found.ftLastWriteTime);
-            } while (FindNextFileW(search, &found) != FALSE);
-            FindClose(search);
-        }
-        if (files != installation->files) {
-            state.SkipWithError("the walk misses files");
             return;
         }
     }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "frame/kov_broker.h"
 #include "frame/stream_client.h"
 #include "host/kovhost.h"
@@ -31,17 +32,8 @@ namespace {
 
 using KOV_T_NMT::CKOVStreamClient;
 
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-CKOVStreamClient StreamOf(const std::string& bytes) {
-    CKOVStreamClient stream = CKOVStreamClient::NewPositionableMemoryStream();
-    stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream.Seek(0, KOV_SEEK_START);
-    return stream;
-}
+using bench_support::FileBytes;
+using bench_support::StreamOf;
 
 // The parameter dictionary's entries and the trailer of a text in the
 // canonical layout.
