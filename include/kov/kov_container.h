@@ -56,9 +56,8 @@ typedef KOVError (*KOVRegisterInstanceV2Proc)(KOVContainer c, KOVStringAtom inst
 typedef KOVError (*KOVGetMethodV3Proc)(KOVProc* out, KOVContainer c, KOVStringAtom methodName,
                                        KOVStringAtom procTypeName, int32_t optional);
 /* As GetMethod, searching the interfaces added with RegisterInterface. */
-typedef KOVError (*KOVGetParentMethodV2Proc)(KOVProc* out, KOVContainer c,
-                                             KOVStringAtom methodName, KOVStringAtom procTypeName,
-                                             int32_t optional);
+typedef KOVError (*KOVGetParentMethodV2Proc)(KOVProc* out, KOVContainer c, KOVStringAtom methodName,
+                                             KOVStringAtom procTypeName, int32_t optional);
 /* The instance data of that name, none when the container has no such instance. */
 typedef void* (*KOVGetInstanceProc)(KOVContainer c, KOVStringAtom instanceName);
 /* As GetInstance, answering an error when there is no such instance. */

@@ -17,7 +17,8 @@ extern "C" {
 #define KOV_STREAM_WRITE "Write"
 #define KOV_STREAM_WRITE_PROC "KOVSimpleStreamWriteProc"
 #define KOV_STREAM_CREATE_REWINDABLE "CreateIndependentlyRewindableStream"
-#define KOV_STREAM_CREATE_REWINDABLE_PROC "KOVRewindableStreamCreateIndependentlyRewindableStreamProc"
+#define KOV_STREAM_CREATE_REWINDABLE_PROC \
+    "KOVRewindableStreamCreateIndependentlyRewindableStreamProc"
 #define KOV_STREAM_REWIND "Rewind"
 #define KOV_STREAM_REWIND_PROC "KOVRewindableStreamRewindProc"
 #define KOV_STREAM_CREATE_POSITIONABLE "CreateIndependentlyPositionableStream"
@@ -39,9 +40,10 @@ typedef KOVError (*KOVSimpleStreamReadProc)(KOVContainer stream, uint32_t* outCo
 /* Writes the bytes at the current position (appending at the end) and moves past them. */
 typedef KOVError (*KOVSimpleStreamWriteProc)(KOVContainer stream, const void* bytes,
                                              uint32_t count);
-/* A second stream over the same content with a position of its own (no reference for the caller). */
+/* A second stream over the same content with a position of its own (no reference for the caller).
+ */
 typedef KOVError (*KOVRewindableStreamCreateIndependentlyRewindableStreamProc)(KOVContainer stream,
-                                                                              KOVContainer* out);
+                                                                               KOVContainer* out);
 typedef KOVError (*KOVRewindableStreamRewindProc)(KOVContainer stream);
 typedef KOVError (*KOVPositionableStreamCreateIndependentlyPositionableStreamProc)(
     KOVContainer stream, KOVContainer* out);

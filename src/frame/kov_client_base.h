@@ -60,9 +60,12 @@ struct KOVAllocator {
     KOVAllocator() noexcept = default;
     template <typename U>
     KOVAllocator(const KOVAllocator<U>&) noexcept {}
+    // T is a pointer where a container holds pointers; its size is then
+    // the pointer's, which is what each element takes.
     T* allocate(size_t n) {
-        if (n > SIZE_MAX / sizeof(T)) RaiseOutOfMemory();
-        return static_cast<T*>(KOVAllocOrThrow(n * sizeof(T)));
+        if (n > SIZE_MAX / sizeof(T)) RaiseOutOfMemory();  // NOLINT(bugprone-sizeof-expression)
+        return static_cast<T*>(
+            KOVAllocOrThrow(n * sizeof(T)));  // NOLINT(bugprone-sizeof-expression)
     }
     void deallocate(T* p, size_t) noexcept { KOVFree(p); }
     template <typename U>
