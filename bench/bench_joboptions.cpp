@@ -12,6 +12,7 @@
 
 #include <simdjson.h>
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -211,7 +212,7 @@ void PrintSummary(const RatioReporter& reporter) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
     if (!KOV_T_NMT::StartUp(&KOVHostBootstrap)) {
         std::fprintf(stderr, "bench_joboptions: the component does not start\n");
         return 1;
@@ -247,4 +248,13 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     KOV_T_NMT::ShutDown();
     return 0;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_joboptions: %s\n", error.what());
+        return 1;
+    }
 }

@@ -100,7 +100,8 @@ TEST_F(SettingsFolders, TimeStampOwnsItsBlockThroughMoves) {
     {
         TimeStamp first = FileMgmtUtil::GetTimeStamp(Text(path));
         TimeStamp second = std::move(first);
-        EXPECT_TRUE(first.IsEmpty());
+        // A moved-from stamp is empty and can be assigned again.
+        EXPECT_TRUE(first.IsEmpty());  // NOLINT(bugprone-use-after-move)
         first = std::move(second);
         EXPECT_EQ(kovhost::GetBooks().memoryBlocks, blocks + 1);
         kovhost::FailNth(kovhost::Fault::Alloc, 1);

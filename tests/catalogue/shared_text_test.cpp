@@ -20,7 +20,7 @@ namespace {
 class SharedTextTest : public test_support::StartedOnHost {};
 
 Bytes StoredBytes(const SharedText& text) {
-    return Bytes(text.Bytes(), text.Bytes() + text.UnitCount() * 2);
+    return Bytes(text.Bytes(), text.Bytes() + size_t{text.UnitCount()} * 2);
 }
 
 Bytes BufferBytes(const KOV_T_NMT::CKOVSharedBuffer& buffer) {

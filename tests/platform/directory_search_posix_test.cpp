@@ -10,7 +10,6 @@
 
 using platform_test::DirectorySearch;
 using platform_test::MakeFile;
-using platform_test::Wide;
 using test_support::WideString;
 
 namespace {
