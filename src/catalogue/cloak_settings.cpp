@@ -81,6 +81,15 @@ void PutState(CPOSDict& table, const char* settingsName, const char* application
     table.Put(settingsName, row);
 }
 
+// The buffer for an 8-bit name of the registry's longest length: the length
+// counts Unicode characters (UTF-16 units), and in a multi-byte code page,
+// UTF-8 among them, one unit takes up to three bytes. A buffer of the
+// length alone would refuse a longer name, and with it every row after it.
+size_t AnsiNameBytes(DWORD longestUnits) {
+    constexpr size_t kMostBytesPerUnit = 3;
+    return size_t{longestUnits} * kMostBytesPerUnit + 1;
+}
+
 // The rows of one application subkey.
 void MergeApplication(CPOSDict& table, HKEY showHide, const char* application) {
     RegistryKey key;
@@ -100,7 +109,7 @@ void MergeApplication(CPOSDict& table, HKEY showHide, const char* application) {
         SwitchOff(table, application);
         return;
     }
-    ByteBuffer name(size_t{longestName} + 1);
+    ByteBuffer name(AnsiNameBytes(longestName));
     for (DWORD index = 0; index < valueCount; ++index) {
         std::fill(name.begin(), name.end(), '\0');
         FourBytes data;
@@ -130,7 +139,7 @@ void WinRegistryHelper::MergeCloakSettings(CPOSDict& table) const {
                              nullptr) != ERROR_SUCCESS) {
             return;
         }
-        ByteBuffer application(size_t{longestApplication} + 1);
+        ByteBuffer application(AnsiNameBytes(longestApplication));
         for (DWORD index = 0; index < applicationCount; ++index) {
             std::fill(application.begin(), application.end(), '\0');
             DWORD length = static_cast<DWORD>(application.size());

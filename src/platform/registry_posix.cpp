@@ -206,22 +206,17 @@ LSTATUS RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD 
         if (maxClassLength != nullptr) *maxClassLength = 0;
         if (securityDescriptorSize != nullptr) *securityDescriptorSize = 0;
         if (lastWriteTime != nullptr) *lastWriteTime = FILETIME{0, 0};
-        // Name lengths are in the A functions' characters, UTF-8 bytes,
-        // never fewer than the UTF-16 units of the same name, so that a
-        // buffer of that size serves RegEnumValueA and RegEnumKeyExA. Windows
-        // counts Unicode characters even through the A function, which in a
-        // multi-byte code page can be fewer than the A names' bytes; the
-        // component's buffers for A names still rely on this count. The
-        // longest data is as it is stored (strings in UTF-16), as Windows
-        // answers it.
+        // As Windows answers even through the A function: the longest names
+        // in Unicode characters (UTF-16 units, not the A names' bytes), the
+        // longest data as it is stored (strings in UTF-16).
         size_t longestSubkey = 0;
         for (const auto& subkey : found->Subkeys()) {
-            longestSubkey = std::max(longestSubkey, subkey->Name().size());
+            longestSubkey = std::max(longestSubkey, Utf16Of(subkey->Name()).size());
         }
         size_t longestName = 0;
         size_t longestData = 0;
         for (const RegistryValue& value : found->Values()) {
-            longestName = std::max(longestName, value.name.size());
+            longestName = std::max(longestName, Utf16Of(value.name).size());
             longestData = std::max(longestData, value.data.size());
         }
         if (subKeys != nullptr) *subKeys = static_cast<DWORD>(found->Subkeys().size());

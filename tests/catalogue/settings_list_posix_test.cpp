@@ -1,6 +1,5 @@
 // What the settings list owes to the POSIX layer's own rules: the permission
-// bits that make a file writable, 8-bit registry names in UTF-8, and its
-// fault hook for folder searches.
+// bits that make a file writable, and its fault hook for folder searches.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -25,13 +24,6 @@ TEST_F(SettingsListPosix, AnyWriteBitMakesAFileWritable) {
     for (const Entry& entry : EntriesOf(List())) readOnly[entry.name] = entry.readOnly;
     EXPECT_EQ(readOnly, (std::map<std::string, double>{
                             {"GroupWrites", 0}, {"OthersWrite", 0}, {"NoneWrites", 1}}));
-}
-
-TEST_F(SettingsListPosix, ANonAsciiNameFindsTheRowOfItsUtf8Form) {
-    WriteSettingsFile(UserFolder(), "Größe.joboptions");
-    InstallAdminRegistry("list_showhide_non_ascii.reg");
-    EXPECT_EQ(EntriesOf(List()),
-              (std::vector<Entry>{EntryOf(UserFolder(), "Größe.joboptions", 0, {}, "Rastel=0")}));
 }
 
 TEST_F(SettingsListPosix, ASearchThatFailsEndsOnlyItsFolder) {

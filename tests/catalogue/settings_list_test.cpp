@@ -179,5 +179,19 @@ TEST_F(SettingsList, ShowHideRowsOfTheFileNameIncludingTheEmptyName) {
                                                         {"Unknown", "-"}}));
 }
 
+// The test programs run in the UTF-8 code page, where the 8-bit registry
+// functions give UTF-8, the form a file name takes for the show/hide table.
+// The registry counts its longest name in characters, fewer than that
+// name's bytes: the row of the longest name and the rows after it are read.
+TEST_F(SettingsList, ANonAsciiNameFindsTheRowOfItsUtf8Form) {
+    WriteSettingsFile(UserFolder(), "Größe.joboptions");
+    WriteSettingsFile(UserFolder(), "Plain.joboptions");
+    InstallAdminRegistry("list_showhide_non_ascii.reg");
+    std::map<std::string, std::string> showHide;
+    for (const Entry& entry : EntriesOf(List())) showHide[entry.name] = entry.showHide;
+    EXPECT_EQ(showHide,
+              (std::map<std::string, std::string>{{"Größe", "Rastel=0"}, {"Plain", "Rastel=0"}}));
+}
+
 }  // namespace
 }  // namespace catalogue_test

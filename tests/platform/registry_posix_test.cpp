@@ -1,11 +1,9 @@
 // What only the POSIX layer's registry does: the registration files are read
 // again when a root is opened while an open key keeps the view it was opened
 // with, and a file that cannot be read is left out (Windows' registry is
-// live, and imports its files once); the longest names counted in the A
-// functions' bytes (Windows counts Unicode characters).
+// live, and imports its files once).
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -52,21 +50,6 @@ TEST_F(Registry, FilesThatCannotBeReadAreLeftOut) {
     EXPECT_EQ(OpenStatus(orlix, "Kinds"), kSuccess) << "the files after it still count";
     EXPECT_EQ(OpenStatus(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orlix\\Layered"), kSuccess)
         << "read again, without the fault";
-}
-
-TEST_F(Registry, LongestNamesCountTheAFunctionsBytes) {
-    env.CopyCommonRegistration("utf16le.reg");
-    env.WriteCommonRegistration("names.reg",
-                                "Windows Registry Editor Version 5.00\n"
-                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orlix\\Überprüfung]\n");
-    DWORD longestName = 0;
-    RegQueryInfoKeyA(Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orlix\\Wide"), nullptr, nullptr, nullptr,
-                     nullptr, nullptr, nullptr, nullptr, &longestName, nullptr, nullptr, nullptr);
-    EXPECT_EQ(longestName, std::strlen("Grüße")) << "in the A functions' characters";
-    DWORD longestSubKey = 0;
-    RegQueryInfoKeyA(Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orlix"), nullptr, nullptr, nullptr,
-                     nullptr, &longestSubKey, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(longestSubKey, std::strlen("Überprüfung"));
 }
 
 }  // namespace

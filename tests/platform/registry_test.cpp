@@ -99,6 +99,25 @@ TEST_F(Registry, InfoKeyCountsAndLongestLengthsWithoutTerminators) {
         << "the UTF-16 form of the longest string";
 }
 
+TEST_F(Registry, LongestNamesCountUnicodeCharactersEvenThroughTheAFunction) {
+    env.CopyCommonRegistration("utf16le.reg");
+    env.WriteCommonRegistration("names.reg",
+                                "Windows Registry Editor Version 5.00\n"
+                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Orlix\\Überprüfung]\n");
+    DWORD longestName = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orlix\\Wide"), nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, &longestName, nullptr,
+                               nullptr, nullptr),
+              kSuccess);
+    EXPECT_EQ(longestName, 5u) << "Grüße, 7 bytes in UTF-8";
+    DWORD longestSubKey = 0;
+    ASSERT_EQ(RegQueryInfoKeyA(Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orlix"), nullptr, nullptr,
+                               nullptr, nullptr, &longestSubKey, nullptr, nullptr, nullptr, nullptr,
+                               nullptr, nullptr),
+              kSuccess);
+    EXPECT_EQ(longestSubKey, 11u) << "Überprüfung, 13 bytes in UTF-8";
+}
+
 TEST_F(Registry, EnumeratesValuesInTheOrderWrittenThenNoMoreItems) {
     HKEY kinds = Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orlix\\Kinds");
     LSTATUS end = kSuccess;
