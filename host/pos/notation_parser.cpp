@@ -34,7 +34,8 @@ bool EndsWord(char c) {
 
 struct Token {
     // kNumber stands only in a recorded parse (below): a word that read as a
-    // number, with its value.
+    // number, with its value. A recorded kOpenDict holds its dictionary's
+    // key count as its number.
     enum Kind {
         kEnd,
         kOpenDict,
@@ -228,6 +229,7 @@ private:
         bool haveKey = false;
         std::string_view key;  // inside the text, which outlives the parse
         size_t keyOffset = 0;
+        size_t recorded = 0;  // where the record holds the opening token
     };
 
     Value* Finish(const Token& token) {
@@ -288,9 +290,12 @@ private:
         }
         Frame frame;
         frame.offset = token.offset;
+        if (record_ != nullptr) frame.recorded = record_->size() - 1;
         if (token.kind == Token::kOpenDict) {
             Held<Dict> dict(Make<Dict>());
             if (dict.Get() == nullptr) return OutOfMemory();
+            // A replayed opening knows how many keys its dictionary gets.
+            if (token.number > 0) dict->Reserve(static_cast<size_t>(token.number));
             frame.dict = std::move(dict);
         } else {
             Held<Array> array(Make<Array>());
@@ -313,6 +318,8 @@ private:
             return false;
         }
         Value* done = wantDict ? static_cast<Value*>(frame.dict.Get()) : frame.array.Get();
+        if (wantDict && record_ != nullptr)
+            (*record_)[frame.recorded].number = static_cast<double>(frame.dict->KeyCount());
         Held<Value> hold(done);
         frames_.pop_back();
         return Attach(done);
