@@ -50,6 +50,9 @@ struct Token {
     size_t offset;
     std::string_view text;  // a word, or a text without its parentheses
     double number = 0;
+    // A recorded key's AtomHash, so that its atom is made without hashing.
+    bool hashed = false;
+    uint64_t hash = 0;
 };
 
 // A text that parsed, kept with its tokens so that parsing it again skips
@@ -230,6 +233,8 @@ private:
         std::string_view key;  // inside the text, which outlives the parse
         size_t keyOffset = 0;
         size_t recorded = 0;  // where the record holds the opening token
+        bool keyHashed = false;
+        uint64_t keyHash = 0;  // the key's AtomHash, when keyHashed
     };
 
     Value* Finish(const Token& token) {
@@ -253,6 +258,12 @@ private:
         frame.key = token.text;
         frame.keyOffset = token.offset;
         frame.haveKey = true;
+        frame.keyHashed = token.hashed;
+        frame.keyHash = token.hash;
+        if (record_ != nullptr && !token.hashed) {
+            frame.keyHashed = record_->back().hashed = true;
+            frame.keyHash = record_->back().hash = AtomHash(token.text);
+        }
         return true;
     }
 
@@ -353,7 +364,8 @@ private:
             frame.array->Append(value);
             return true;
         }
-        KOVStringAtom key = NewAtomOfView(frame.key);
+        KOVStringAtom key = frame.keyHashed ? NewAtomOfHashedView(frame.key, frame.keyHash)
+                                            : NewAtomOfView(frame.key);
         if (key == nullptr) return OutOfMemory();
         frame.dict->PutTakingKey(key, value);
         frame.haveKey = false;
