@@ -67,8 +67,9 @@ struct ParsedText {
     std::vector<Token> tokens;  // ending with kEnd
 };
 
-// Texts longer than this are not kept.
-constexpr size_t kMaxKeptText = size_t{1} << 20;
+// Texts longer than this are not kept: schemas are a few kilobytes, and the
+// tokens of a text take a few times its size.
+constexpr size_t kMaxKeptText = size_t{64} << 10;
 
 // The last few texts that parsed, the oldest replaced first.
 class ParsedTexts {
@@ -213,7 +214,16 @@ private:
     Token NextToken() {
         if (replay_ != nullptr) return (*replay_)[replayed_++];
         Token token = tokens_.Next();
-        if (record_ != nullptr) record_->push_back(token);
+        if (record_ != nullptr) {
+            // Recording must not fail the parse: without memory for it the
+            // text is simply not kept.
+            try {
+                record_->push_back(token);
+            } catch (const std::bad_alloc&) {
+                record_->clear();
+                record_ = nullptr;
+            }
+        }
         return token;
     }
 
@@ -404,7 +414,7 @@ Value* ParseNotation(const char* text, std::string& error) {
     if (length == 0 || length > kMaxKeptText) return Parser(text, error, nullptr).Run();
     std::vector<Token> tokens;
     Value* value = Parser(text, error, &tokens).Run();
-    if (value == nullptr) return nullptr;
+    if (value == nullptr || tokens.empty()) return value;
     // Keeping is an optimisation: should it run out of memory, the value
     // stands and the text is parsed again next time.
     try {
