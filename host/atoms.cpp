@@ -113,11 +113,10 @@ Atom* FindInterned(std::string_view text, uint64_t hash) {
     return Table().index.Find(text.data(), text.size(), hash);
 }
 
-KOVStringAtom Intern(std::string_view view) {
+KOVStringAtom Intern(std::string_view view, uint64_t hash) {
     const char* text = view.data();
     const size_t length = view.size();
     AtomTable& table = Table();
-    const uint64_t hash = HashText(text, length);
     if (Atom* found = table.index.Find(text, length, hash)) {
         ++found->refs;
         CountLive(&Books::atoms, 1);
@@ -136,16 +135,21 @@ KOVStringAtom Intern(std::string_view view) {
     return reinterpret_cast<KOVStringAtom>(atom);
 }
 
+KOVStringAtom Intern(std::string_view view) {
+    return Intern(view, HashText(view.data(), view.size()));
+}
+
 }  // namespace
 
 namespace {
 
 // Interning as a host call: injected faults first, none when memory runs out.
-KOVStringAtom InternUnlessFailing(const char* text, size_t length) {
+KOVStringAtom InternUnlessFailing(const char* text, size_t length, const uint64_t* hash) {
     if (ShouldFail(Fault::NewStringAtom)) return nullptr;
     if (text == nullptr) return nullptr;
     try {
-        return Intern(std::string_view(text, length));
+        const std::string_view view(text, length);
+        return hash != nullptr ? Intern(view, *hash) : Intern(view);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -154,11 +158,19 @@ KOVStringAtom InternUnlessFailing(const char* text, size_t length) {
 }  // namespace
 
 KOVStringAtom NewAtom(const char* text) {
-    return InternUnlessFailing(text, text != nullptr ? std::strlen(text) : 0);
+    return InternUnlessFailing(text, text != nullptr ? std::strlen(text) : 0, nullptr);
 }
 
 KOVStringAtom NewAtomOfView(std::string_view text) {
-    return InternUnlessFailing(text.data() != nullptr ? text.data() : "", text.size());
+    return InternUnlessFailing(text.data() != nullptr ? text.data() : "", text.size(), nullptr);
+}
+
+uint64_t AtomHash(std::string_view text) {
+    return HashText(text.data() != nullptr ? text.data() : "", text.size());
+}
+
+KOVStringAtom NewAtomOfHashedView(std::string_view text, uint64_t hash) {
+    return InternUnlessFailing(text.data() != nullptr ? text.data() : "", text.size(), &hash);
 }
 
 KOVStringAtom InternAtom(const char* text) {

@@ -26,6 +26,9 @@ struct Atom {
 KOVStringAtom NewAtom(const char* text);
 // As NewAtom, of a text that need not end in a zero byte.
 KOVStringAtom NewAtomOfView(std::string_view text);
+// As NewAtomOfView, for a text whose AtomHash is known already.
+KOVStringAtom NewAtomOfHashedView(std::string_view text, uint64_t hash);
+uint64_t AtomHash(std::string_view text);
 // As NewAtom, but without injected faults: for the host's own bookkeeping.
 // Throws std::bad_alloc when memory runs out.
 KOVStringAtom InternAtom(const char* text);

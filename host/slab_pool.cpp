@@ -21,6 +21,11 @@ namespace {
 
 // How many freed slots of a size wait before the oldest is handed out again.
 constexpr size_t kQuarantine = 1024;
+// The ring holds the waiting slots and the one about to join them; a power
+// of two, so that positions wrap by masking rather than dividing.
+constexpr size_t kRingCapacity = 2048;
+static_assert(kRingCapacity >= kQuarantine + 1 && (kRingCapacity & (kRingCapacity - 1)) == 0,
+              "the ring holds the quarantine and wraps by masking");
 
 uint64_t& StateOf(char* slot) {
     return *reinterpret_cast<uint64_t*>(slot);
@@ -131,11 +136,12 @@ void SlabPool::Retire(void* object) {
 
 bool SlabPool::Queue(SizeClass& sizeClass, char* slot) noexcept {
     if (sizeClass.ring == nullptr) {
-        sizeClass.ring.reset(new (std::nothrow) char*[kQuarantine + 1]);
+        sizeClass.ring.reset(new (std::nothrow) char*[kRingCapacity]);
         if (sizeClass.ring == nullptr) return false;
-        sizeClass.ringCapacity = kQuarantine + 1;
+        sizeClass.ringCapacity = kRingCapacity;
     }
-    if (sizeClass.ringCount == sizeClass.ringCapacity) {
+    const size_t mask = sizeClass.ringCapacity - 1;
+    if (sizeClass.ringCount == kQuarantine + 1) {
         // The oldest has waited long enough: it may be handed out again.
         if (sizeClass.stackCount == sizeClass.stackCapacity) {
             const size_t capacity =
@@ -148,10 +154,10 @@ bool SlabPool::Queue(SizeClass& sizeClass, char* slot) noexcept {
             sizeClass.stackCapacity = capacity;
         }
         sizeClass.stack[sizeClass.stackCount++] = sizeClass.ring[sizeClass.ringHead];
-        sizeClass.ringHead = (sizeClass.ringHead + 1) % sizeClass.ringCapacity;
+        sizeClass.ringHead = (sizeClass.ringHead + 1) & mask;
         --sizeClass.ringCount;
     }
-    sizeClass.ring[(sizeClass.ringHead + sizeClass.ringCount) % sizeClass.ringCapacity] = slot;
+    sizeClass.ring[(sizeClass.ringHead + sizeClass.ringCount) & mask] = slot;
     ++sizeClass.ringCount;
     return true;
 }

@@ -90,6 +90,22 @@ void Dict::Insert(KOVStringAtom key, Value* value, bool keyTaken) {
     AdoptMember(value);
 }
 
+void Dict::Reserve(size_t entries) {
+    if (entries <= slots_.capacity()) return;
+    if (entries > kUnindexed && entries * 2 > indexCapacity_) {
+        size_t capacity = 16;
+        while (capacity < entries * 2) capacity *= 2;
+        auto index = std::make_unique<uint32_t[]>(capacity);  // all 0
+        slots_.reserve(entries);
+        index_ = std::move(index);
+        indexCapacity_ = capacity;
+        for (size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].key != nullptr) IndexInsert(i);
+        return;
+    }
+    slots_.reserve(entries);
+}
+
 void Dict::Remove(KOVStringAtom key) {
     const size_t found = Find(key);
     if (found >= slots_.size()) return;

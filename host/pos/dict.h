@@ -36,6 +36,9 @@ public:
     void Remove(KOVStringAtom key);
     void Remove(std::string_view key);
     size_t KeyCount() const { return keyCount_; }
+    // Room for that many entries in all, so that putting them grows nothing.
+    // May throw std::bad_alloc, changing nothing then.
+    void Reserve(size_t entries);
 
     // The live entries in order, for walking without an iterator container.
     template <typename F>

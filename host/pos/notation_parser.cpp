@@ -1,5 +1,8 @@
+#include <array>
 #include <charconv>
 #include <cstring>
+#include <new>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,10 +33,77 @@ bool EndsWord(char c) {
 }
 
 struct Token {
-    enum Kind { kEnd, kOpenDict, kCloseDict, kOpenArray, kCloseArray, kWord, kText, kBad } kind;
+    // kNumber stands only in a recorded parse (below): a word that read as a
+    // number, with its value. A recorded kOpenDict holds its dictionary's
+    // key count as its number.
+    enum Kind {
+        kEnd,
+        kOpenDict,
+        kCloseDict,
+        kOpenArray,
+        kCloseArray,
+        kWord,
+        kText,
+        kNumber,
+        kBad
+    } kind;
     size_t offset;
     std::string_view text;  // a word, or a text without its parentheses
+    double number = 0;
+    // A recorded key's AtomHash, so that its atom is made without hashing.
+    bool hashed = false;
+    uint64_t hash = 0;
 };
+
+// A text that parsed, kept with its tokens so that parsing it again skips
+// the tokenizer and the reading of numbers: hosts parse the same schema text
+// for every validation. Replaying the tokens makes the same values through
+// the same calls, in the same order, as parsing the text does, so that an
+// injected fault meets the same call either way. A word recorded as a
+// value stands as a text (a string) or as a number; words taken as keys
+// stay words.
+struct ParsedText {
+    std::string text;           // what the token views point into
+    std::vector<Token> tokens;  // ending with kEnd
+};
+
+// Texts longer than this are not kept: schemas are a few kilobytes, and the
+// tokens of a text take a few times its size.
+constexpr size_t kMaxKeptText = size_t{64} << 10;
+
+// The last few texts that parsed, the oldest replaced first.
+class ParsedTexts {
+public:
+    const ParsedText* Find(const char* text, size_t length) const {
+        for (const ParsedText& kept : kept_)
+            if (kept.text.size() == length && length != 0 &&
+                std::memcmp(kept.text.data(), text, length) == 0)
+                return &kept;
+        return nullptr;
+    }
+
+    // Keeps the tokens of text, their views moved into the kept copy.
+    void Keep(const char* text, size_t length, std::vector<Token> tokens) {
+        ParsedText& slot = kept_[next_];
+        next_ = (next_ + 1) % kept_.size();
+        slot.text.assign(text, length);
+        for (Token& token : tokens)
+            if (token.text.data() != nullptr)
+                token.text = std::string_view(slot.text.data() + (token.text.data() - text),
+                                              token.text.size());
+        slot.tokens = std::move(tokens);
+    }
+
+private:
+    std::array<ParsedText, 4> kept_;
+    size_t next_ = 0;
+};
+
+// Never destroyed: texts may be parsed while the process exits.
+ParsedTexts& Kept() {
+    static auto* kept = new ParsedTexts;
+    return *kept;
+}
 
 class Tokenizer {
 public:
@@ -117,11 +187,16 @@ std::string At(size_t offset) {
 
 class Parser {
 public:
-    Parser(const char* text, std::string& error) : tokens_(text), error_(error) {}
+    // Parses text; record, when given, receives its tokens.
+    Parser(const char* text, std::string& error, std::vector<Token>* record)
+        : tokens_(text), error_(error), record_(record) {}
+    // Replays the tokens of a text that parsed before.
+    Parser(const ParsedText& replay, std::string& error)
+        : tokens_(replay.text.c_str()), error_(error), replay_(&replay.tokens) {}
 
     Value* Run() {
         for (;;) {
-            Token token = tokens_.Next();
+            Token token = NextToken();
             if (token.kind == Token::kEnd) return Finish(token);
             if (root_.Get() != nullptr)
                 return Fail("unexpected " + Quote(token.text) + " after the value" +
@@ -136,6 +211,29 @@ public:
     }
 
 private:
+    Token NextToken() {
+        if (replay_ != nullptr) return (*replay_)[replayed_++];
+        Token token = tokens_.Next();
+        if (record_ != nullptr) {
+            // Recording must not fail the parse: without memory for it the
+            // text is simply not kept.
+            try {
+                record_->push_back(token);
+            } catch (const std::bad_alloc&) {
+                record_->clear();
+                record_ = nullptr;
+            }
+        }
+        return token;
+    }
+
+    // How a word that stands as a value read, for the record.
+    void Recorded(Token::Kind kind, double number) {
+        if (record_ == nullptr || replay_ != nullptr) return;
+        record_->back().kind = kind;
+        record_->back().number = number;
+    }
+
     // A dictionary or array under construction, the innermost last.
     struct Frame {
         Held<Dict> dict;
@@ -144,6 +242,9 @@ private:
         bool haveKey = false;
         std::string_view key;  // inside the text, which outlives the parse
         size_t keyOffset = 0;
+        size_t recorded = 0;  // where the record holds the opening token
+        bool keyHashed = false;
+        uint64_t keyHash = 0;  // the key's AtomHash, when keyHashed
     };
 
     Value* Finish(const Token& token) {
@@ -167,6 +268,12 @@ private:
         frame.key = token.text;
         frame.keyOffset = token.offset;
         frame.haveKey = true;
+        frame.keyHashed = token.hashed;
+        frame.keyHash = token.hash;
+        if (record_ != nullptr && !token.hashed) {
+            frame.keyHashed = record_->back().hashed = true;
+            frame.keyHash = record_->back().hash = AtomHash(token.text);
+        }
         return true;
     }
 
@@ -180,9 +287,12 @@ private:
                 return Close(token);
             case Token::kWord:
                 if (IsDecimalNumber(token.text)) return ReadNumber(token);
+                Recorded(Token::kText, 0);
                 return Attach(String::Make(token.text));
             case Token::kText:
                 return Attach(String::Make(token.text));
+            case Token::kNumber:
+                return Attach(Make<pos::Number>(token.number));
             case Token::kBad:
             case Token::kEnd:
                 break;
@@ -201,9 +311,12 @@ private:
         }
         Frame frame;
         frame.offset = token.offset;
+        if (record_ != nullptr) frame.recorded = record_->size() - 1;
         if (token.kind == Token::kOpenDict) {
             Held<Dict> dict(Make<Dict>());
             if (dict.Get() == nullptr) return OutOfMemory();
+            // A replayed opening knows how many keys its dictionary gets.
+            if (token.number > 0) dict->Reserve(static_cast<size_t>(token.number));
             frame.dict = std::move(dict);
         } else {
             Held<Array> array(Make<Array>());
@@ -226,6 +339,8 @@ private:
             return false;
         }
         Value* done = wantDict ? static_cast<Value*>(frame.dict.Get()) : frame.array.Get();
+        if (wantDict && record_ != nullptr)
+            (*record_)[frame.recorded].number = static_cast<double>(frame.dict->KeyCount());
         Held<Value> hold(done);
         frames_.pop_back();
         return Attach(done);
@@ -241,6 +356,7 @@ private:
             Fail("number " + Quote(token.text) + " out of range" + At(token.offset));
             return false;
         }
+        Recorded(Token::kNumber, value);
         return Attach(Make<pos::Number>(value));
     }
 
@@ -258,7 +374,8 @@ private:
             frame.array->Append(value);
             return true;
         }
-        KOVStringAtom key = NewAtomOfView(frame.key);
+        KOVStringAtom key = frame.keyHashed ? NewAtomOfHashedView(frame.key, frame.keyHash)
+                                            : NewAtomOfView(frame.key);
         if (key == nullptr) return OutOfMemory();
         frame.dict->PutTakingKey(key, value);
         frame.haveKey = false;
@@ -277,6 +394,9 @@ private:
 
     Tokenizer tokens_;
     std::string& error_;
+    std::vector<Token>* record_ = nullptr;
+    const std::vector<Token>* replay_ = nullptr;
+    size_t replayed_ = 0;
     std::vector<Frame> frames_;
     Held<Value> root_;
 };
@@ -288,7 +408,20 @@ Value* ParseNotation(const char* text, std::string& error) {
         error = "no text";
         return nullptr;
     }
-    return Parser(text, error).Run();
+    const size_t length = std::strlen(text);
+    ParsedTexts& kept = Kept();
+    if (const ParsedText* parsed = kept.Find(text, length)) return Parser(*parsed, error).Run();
+    if (length == 0 || length > kMaxKeptText) return Parser(text, error, nullptr).Run();
+    std::vector<Token> tokens;
+    Value* value = Parser(text, error, &tokens).Run();
+    if (value == nullptr || tokens.empty()) return value;
+    // Keeping is an optimisation: should it run out of memory, the value
+    // stands and the text is parsed again next time.
+    try {
+        kept.Keep(text, length, std::move(tokens));
+    } catch (const std::bad_alloc&) {
+    }
+    return value;
 }
 
 }  // namespace kovhost::pos

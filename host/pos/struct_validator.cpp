@@ -21,8 +21,24 @@ constexpr uint32_t kMessageBufferSize = 256;
 constexpr int64_t kMaxRetrySteps = 200'000;
 
 struct Finding {
+    Finding(std::string atPath, std::string text)
+        : path(std::move(atPath)), message(std::move(text)) {}
+    Finding(std::string atPath, const Value* value, std::string_view type)
+        : path(std::move(atPath)), undeclared(value), undeclaredIn(type) {}
+
     std::string path;
     std::string message;
+    // A key that the dictionary type does not declare, whose message is
+    // written only when the finding is reported: inside unions most findings
+    // are dropped again. The value and the type name's text outlive the walk.
+    const Value* undeclared = nullptr;
+    std::string_view undeclaredIn;
+
+    std::string Message() const {
+        if (undeclared == nullptr) return message;
+        return "expected no key of this name in a " + std::string(undeclaredIn) + ", found " +
+               Describe(undeclared);
+    }
 };
 using Findings = std::vector<Finding>;
 
@@ -95,10 +111,69 @@ private:
     KOVStringAtom atoms_[kCount] = {};
 };
 
+// What a type name stands for in one walk: its registered check and its
+// definition, looked up once per name. Type names are texts of the held
+// schema (or the validated type's name, which outlives the walk), so a name
+// is known by the address and length of its text.
+class TypeNames {
+public:
+    struct Meaning {
+        const TypeCheck* check;
+        const Value* definition;
+    };
+
+    TypeNames(const Dict& schema, const CheckList& checks) : schema_(schema), checks_(checks) {}
+
+    Meaning Of(std::string_view type) {
+        if (type.data() == nullptr) return Meaning{FindCheck(checks_, type), schema_.Get(type)};
+        if (entries_.empty()) entries_.resize(kFirstCapacity);
+        const size_t mask = entries_.size() - 1;
+        for (size_t at = Home(type.data()) & mask;; at = (at + 1) & mask) {
+            Entry& entry = entries_[at];
+            if (entry.text == type.data() && entry.length == type.size()) return entry.meaning;
+            if (entry.text != nullptr) continue;
+            const Meaning meaning{FindCheck(checks_, type), schema_.Get(type)};
+            entry = Entry{type.data(), type.size(), meaning};
+            if (++used_ * 2 > entries_.size()) Grow();
+            return meaning;
+        }
+    }
+
+private:
+    struct Entry {
+        const char* text = nullptr;
+        size_t length = 0;
+        Meaning meaning{};
+    };
+    static constexpr size_t kFirstCapacity = 128;
+
+    static size_t Home(const char* text) {
+        const auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(text));
+        return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 40);
+    }
+
+    void Grow() {
+        std::vector<Entry> old(entries_.size() * 2);
+        old.swap(entries_);
+        const size_t mask = entries_.size() - 1;
+        for (const Entry& entry : old) {
+            if (entry.text == nullptr) continue;
+            size_t at = Home(entry.text) & mask;
+            while (entries_[at].text != nullptr) at = (at + 1) & mask;
+            entries_[at] = entry;
+        }
+    }
+
+    const Dict& schema_;
+    const CheckList& checks_;
+    std::vector<Entry> entries_;  // open addressing; a power of two in size
+    size_t used_ = 0;
+};
+
 class Walker {
 public:
     Walker(const Dict& schema, const CheckList& checks, std::string rootPath)
-        : schema_(schema), checks_(checks), rootPath_(std::move(rootPath)) {}
+        : types_(schema, checks), rootPath_(std::move(rootPath)) {}
 
     // Whether the step budget ran out: findings may then be missing, and
     // unions may have taken a branch they could not finish checking.
@@ -116,11 +191,12 @@ public:
             Add(out, "expected a value of type " + std::string(type) + ", found none");
             return;
         }
-        if (const TypeCheck* check = FindCheck(checks_, type)) {
-            RunCheck(value, type, *check, out);
+        const TypeNames::Meaning meaning = types_.Of(type);
+        if (meaning.check != nullptr) {
+            RunCheck(value, type, *meaning.check, out);
             return;
         }
-        const Value* definition = schema_.Get(type);
+        const Value* definition = meaning.definition;
         if (definition == nullptr) {
             CheckBare(*value, type, out);
             return;
@@ -381,8 +457,7 @@ private:
             const Value* declared = required != nullptr ? required->Get(key) : nullptr;
             if (declared == nullptr && optional != nullptr) declared = optional->Get(key);
             if (declared == nullptr) {
-                Add(out, "expected no key of this name in a " + std::string(type) + ", found " +
-                             Describe(&member));
+                out.emplace_back(path_, &member, type);
             } else if (const String* memberType = AsString(declared)) {
                 Check(&member, memberType->Text(), depth + 1, out);
             } else {
@@ -432,8 +507,7 @@ private:
         for (Finding& finding : fewest) out.push_back(std::move(finding));
     }
 
-    const Dict& schema_;
-    const CheckList& checks_;
+    TypeNames types_;
     const Keywords keywords_;
     std::string rootPath_;
     // The key path of the value being checked, grown and shrunk by Steps.
@@ -450,7 +524,7 @@ std::vector<std::string> Texts(Findings& findings, const std::string& rootPath) 
     std::vector<std::string> texts;
     texts.reserve(findings.size());
     for (Finding& finding : findings)
-        texts.push_back((finding.path.empty() ? rootPath : finding.path) + " " + finding.message);
+        texts.push_back((finding.path.empty() ? rootPath : finding.path) + " " + finding.Message());
     return texts;
 }
 

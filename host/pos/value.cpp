@@ -175,6 +175,7 @@ Value* CloneMembers(const Array& source, int depth) {
 Value* CloneEntries(const Dict& source, int depth) {
     Held<Dict> copy(Make<Dict>());
     if (copy.Get() == nullptr) return nullptr;
+    copy->Reserve(source.KeyCount());
     bool failed = false;
     source.ForEachEntry([&](KOVStringAtom key, const Value& value) {
         if (failed) return;

@@ -1,5 +1,7 @@
 #include "frame/settings_container.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "frame/kov_broker.h"
@@ -16,6 +18,34 @@ namespace {
 // itself is gone, and an object's destructor would call into it.
 bool gReleaseArmed = true;
 
+// The instance-name text in the headers of the component's own containers,
+// while one that was counted below lives. The host interns a container's
+// names and keeps them for as long as the container lives, so a header that
+// points at this very text names "PDFSettingsImpl": one pointer comparison
+// then tells what comparing the texts would, and settings objects are found
+// without reading the name. The text is forgotten when the count reaches 0,
+// before it could be freed and its memory hold another name; a count that
+// runs low (containers made before a process detach reset it) only forgets
+// it early.
+const char* gOwnName = nullptr;
+int64_t gOwnContainers = 0;
+
+void CountOwnContainer(KOVContainer container) {
+    if (!gReleaseArmed) return;
+    const char* name = KOV_T_NMT::KOVContainerProcs::Header(container)->instanceName;
+    if (gOwnContainers++ == 0) {
+        gOwnName =
+            name != nullptr && std::strcmp(name, PDFSETTINGS_INSTANCE_NAME) == 0 ? name : nullptr;
+    } else if (name != gOwnName) {
+        // Names that are not shared: the texts are compared from now on.
+        gOwnName = nullptr;
+    }
+}
+
+void UncountOwnContainer() {
+    if (gOwnContainers > 0 && --gOwnContainers == 0) gOwnName = nullptr;
+}
+
 class SettingsContainerTerminate : public LazyTerminate {
 public:
     bool Initialize() override {
@@ -24,7 +54,11 @@ public:
     }
     // The objects belong to the host's containers, which outlive a shut-down.
     void Terminate() override {}
-    void Abandon() override { gReleaseArmed = false; }
+    void Abandon() override {
+        gReleaseArmed = false;
+        gOwnName = nullptr;
+        gOwnContainers = 0;
+    }
 };
 
 SettingsContainerTerminate gSettingsContainerTerminate;
@@ -42,10 +76,16 @@ KOVContainer NewSettingsContainer(SettingsObjectOwner object) {
     }
     if (container == nullptr) KOV_T_NMT::RaiseInvalidContainer();
     object.release();  // NOLINT(bugprone-unused-return-value): the container owns it now
+    CountOwnContainer(container);
     return container;
 }
 
 PDFSettingsObject& FindSettingsObject(KOVContainer settings) {
+    if (gOwnName != nullptr && settings != nullptr) {
+        const KOVInstanceHeader* header = KOV_T_NMT::KOVContainerProcs::Header(settings);
+        if (header->instanceName == gOwnName && header->instanceData != nullptr)
+            return *static_cast<PDFSettingsObject*>(header->instanceData);
+    }
     void* data = KOV_T_NMT::FindInstanceData(settings, PDFSETTINGS_INSTANCE_NAME);
     if (data == nullptr) KOV_T_NMT::RaiseInvalidContainer();
     return *static_cast<PDFSettingsObject*>(data);
@@ -53,6 +93,7 @@ PDFSettingsObject& FindSettingsObject(KOVContainer settings) {
 
 void ReleaseSettingsObject(void* instanceData) noexcept {
     if (!gReleaseArmed || instanceData == nullptr) return;
+    UncountOwnContainer();
     delete static_cast<PDFSettingsObject*>(instanceData);
 }
 

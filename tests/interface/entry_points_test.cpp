@@ -3,12 +3,14 @@
 // release procedure), and how registration and unregistration go.
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "frame/kov_broker.h"
 #include "frame/lifecycle.h"
 #include "frame/settings_container.h"
 #include "interface_fixture.h"
@@ -203,6 +205,73 @@ TEST_F(EntryPoints, TheReleaseProcedureRunsOnceWhenTheLastReferenceGoes) {
     const kovhost::Books after = kovhost::GetBooks();
     EXPECT_EQ(after.memoryBlocks, before.memoryBlocks) << "the object's memory went back";
     EXPECT_EQ(after.containers, before.containers);
+}
+
+// A settings object is found only behind a container whose instance is the
+// component's, also once every settings container is gone and another name
+// has taken the place where their instance name's text was.
+TEST_F(EntryPoints, FindsSettingsObjectsOnlyBehindTheComponentsOwnInstance) {
+    const auto newFull = kovhost::Proc<KOVNewFullContainerV5Proc>(
+        KOV_CONTAINER_INTERFACE, "NewFullContainer", KOV_NEW_FULL_CONTAINER_PROC);
+    const auto newAtom = kovhost::Proc<KOVNewStringAtomProc>(KOV_STRING_INTERFACE, "NewStringAtom",
+                                                             KOV_NEW_STRING_ATOM_PROC);
+    const auto deleteAtom = kovhost::Proc<KOVDeleteStringAtomProc>(
+        KOV_STRING_INTERFACE, "DeleteStringAtom", KOV_DELETE_STRING_ATOM_PROC);
+    ASSERT_TRUE(newFull != nullptr && newAtom != nullptr && deleteAtom != nullptr);
+    const auto nameOf = [](KOVContainer c) {
+        return KOV_T_NMT::KOVContainerProcs::Header(c)->instanceName;
+    };
+
+    const char* ownName = nullptr;
+    {
+        CPOSDict dict = CPOSDict::New();
+        Ref first(procs_.newFromDict(dict.Handle(), StandardSchema()));
+        Ref second(procs_.newFromDict(dict.Handle(), StandardSchema()));
+        ASSERT_TRUE(first && second);
+        ownName = nameOf(first.Get());
+        EXPECT_EQ(procs_.getSettings(first.Get()), dict.Handle());
+        first.Reset();
+        EXPECT_EQ(procs_.getSettings(second.Get()), dict.Handle());
+    }
+
+    // Atoms of other names, each dropped again, until one is given the place
+    // of the freed text (the host hands freed places out again only after a
+    // long queue of others). The container named by it is not the component's.
+    const auto textOf =
+        kovhost::Proc<KOVGetCStringProc>(KOV_STRING_INTERFACE, "GetCString", KOV_GET_C_STRING_PROC);
+    ASSERT_NE(textOf, nullptr);
+    KOVStringAtom instanceName = nullptr;
+    for (int i = 0; i < 100000 && instanceName == nullptr; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "Foreign%08d", i);
+        KOVStringAtom atom = newAtom(text);
+        ASSERT_NE(atom, nullptr);
+        if (textOf(atom) == ownName)
+            instanceName = atom;
+        else
+            deleteAtom(atom);
+    }
+    ASSERT_NE(instanceName, nullptr) << "no atom took the place of the freed name";
+    int foreignData = 0;
+    KOVStringAtom interfaceName = newAtom("ForeignInterface");
+    KOVContainer made = nullptr;
+    const KOVError error =
+        newFull(&made, &foreignData, instanceName, nullptr, interfaceName, 0, 0, 0);
+    deleteAtom(instanceName);
+    deleteAtom(interfaceName);
+    ASSERT_EQ(error, nullptr);
+    const Ref foreign(made);
+    ASSERT_EQ(nameOf(foreign.Get()), ownName) << "the old name's place is taken again";
+    EXPECT_EQ(procs_.getSettings(foreign.Get()), nullptr);
+    EXPECT_EQ(TakeReports(), std::vector<std::string>{"no instance named PDFSettingsImpl"});
+
+    // A new settings container is found again.
+    CPOSDict dict = CPOSDict::New();
+    Ref again(procs_.newFromDict(dict.Handle(), StandardSchema()));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(procs_.getSettings(again.Get()), dict.Handle());
+    EXPECT_EQ(procs_.getSettings(foreign.Get()), nullptr);
+    EXPECT_EQ(TakeReports(), std::vector<std::string>{"no instance named PDFSettingsImpl"});
 }
 
 // After process detach the host may already be gone: the release procedure

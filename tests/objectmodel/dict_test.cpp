@@ -36,6 +36,41 @@ TEST_F(ObjectModelTest, KeepsInsertionOrderAndReplacesInPlace) {
     EXPECT_EQ(P().number(Get(dict.get(), "zeta")), 1.0);
 }
 
+// A copy is made with room for all its keys at once; small and large ones
+// (searched straight through, or through an index) keep every key in order
+// and go on taking and dropping keys like any other dictionary.
+TEST_F(ObjectModelTest, CopiesOfEverySizeKeepAndChangeTheirKeys) {
+    for (int size : {0, 1, 7, 8, 9, 16, 17, 40}) {
+        Ref dict(P().newDict());
+        Keys_ keys;
+        for (int i = 0; i < size; ++i) {
+            keys.push_back("k" + std::to_string(i));
+            Put(dict.get(), keys.back().c_str(), P().newNumber(i));
+        }
+        Ref copy(Clone(dict.get()));
+        ASSERT_TRUE(copy) << size;
+        EXPECT_EQ(Keys(copy.get()), keys) << size;
+        for (int i = 0; i < size; ++i)
+            EXPECT_EQ(P().number(Get(copy.get(), keys[i].c_str())), i) << size << " " << keys[i];
+        for (int i = size; i < size + 20; ++i) {
+            keys.push_back("k" + std::to_string(i));
+            Put(copy.get(), keys.back().c_str(), P().newNumber(i));
+        }
+        for (int i = 0; i < size + 20; i += 2) {
+            Atom key(keys[i].c_str());
+            P().remove(copy.get(), key);
+        }
+        Keys_ left;
+        for (int i = 1; i < size + 20; i += 2) left.push_back(keys[i]);
+        EXPECT_EQ(Keys(copy.get()), left) << size;
+        for (int i = 0; i < size + 20; ++i) {
+            Atom key(keys[i].c_str());
+            EXPECT_EQ(P().get(copy.get(), key) != nullptr, i % 2 == 1) << size << " " << keys[i];
+        }
+        EXPECT_EQ(static_cast<int>(Keys(dict.get()).size()), size) << "the original stays";
+    }
+}
+
 TEST_F(ObjectModelTest, PutTakesItsOwnReferenceAndGetLends) {
     Ref dict(P().newDict());
     KOVContainer value = P().newNumber(7);

@@ -32,8 +32,11 @@ void PrintTo(const ReadCase& c, std::ostream* os) {
 class ReadsTest : public ObjectModelTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ReadsTest, MakesTheValue) {
-    Ref value = Parse(GetParam().text);
-    EXPECT_EQ(Written(value), GetParam().written) << GetParam().text;
+    // A text that parsed is kept; the second pass reads it from what was kept.
+    for (int pass = 0; pass < 2; ++pass) {
+        Ref value = Parse(GetParam().text);
+        EXPECT_EQ(Written(value), GetParam().written) << GetParam().text << ", pass " << pass;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,23 +137,51 @@ TEST_F(ObjectModelTest, ReadsDecimalPointsWhateverTheLocale) {
 }
 
 TEST_F(ObjectModelTest, FailsCleanlyAtEveryInjectedFault) {
-    const char* text = "< a [ 1 (two) < b 3 > ] c x >";
+    std::string text = "< a [ 1 (two) < b 3 > ] c x >";
     for (kovhost::Fault fault : {kovhost::Fault::NewValue, kovhost::Fault::NewStringAtom}) {
-        int failures = 0;
-        for (int n = 1;; ++n) {
-            kovhost::FailNth(fault, n);
-            const char* error = nullptr;
-            Ref value(P().createFromText(text, &error));
-            kovhost::ClearFaults();
-            if (value) break;
-            ++failures;
-            EXPECT_EQ(std::string(error), "out of memory");
-            EXPECT_EQ(kovhost::GetBooks().containers, 0) << "fault " << n;
-            ASSERT_LT(n, 100);
+        // A text of its own for each kind, parsed for the first time in pass
+        // 0 and kept once it parses; pass 1 reads it from what was kept.
+        text += ' ';
+        for (int pass = 0; pass < 2; ++pass) {
+            int failures = 0;
+            for (int n = 1;; ++n) {
+                kovhost::FailNth(fault, n);
+                const char* error = nullptr;
+                Ref value(P().createFromText(text.c_str(), &error));
+                kovhost::ClearFaults();
+                if (value) {
+                    EXPECT_EQ(Written(value), "< a [ 1 two < b 3 > ] c x >");
+                    break;
+                }
+                ++failures;
+                EXPECT_EQ(std::string(error), "out of memory");
+                EXPECT_EQ(kovhost::GetBooks().containers, 0) << "fault " << n;
+                EXPECT_EQ(kovhost::GetBooks().atoms, 0) << "fault " << n;
+                ASSERT_LT(n, 100);
+            }
+            // Seven values and three keys, each an injectable step.
+            EXPECT_EQ(failures, fault == kovhost::Fault::NewValue ? 7 : 3) << "pass " << pass;
         }
-        // Seven values and three keys, each an injectable step.
-        EXPECT_EQ(failures, fault == kovhost::Fault::NewValue ? 7 : 3);
     }
+}
+
+TEST_F(ObjectModelTest, AKeptTextIsKnownByItsBytesNotItsAddress) {
+    char text[] = "< a 1 b (x y) >";
+    Ref first = Parse(text);
+    EXPECT_EQ(Written(first), "< a 1 b (x y) >");
+    // The same place holding other bytes of the same length.
+    text[4] = '7';
+    text[9] = 'z';
+    Ref changed = Parse(text);
+    EXPECT_EQ(Written(changed), "< a 7 b (z y) >");
+    // The same bytes elsewhere.
+    const std::string copy = "< a 1 b (x y) >";
+    Ref again = Parse(copy.c_str());
+    EXPECT_EQ(Written(again), "< a 1 b (x y) >");
+    // A text that runs on past a kept one that it starts with.
+    const char* error = nullptr;
+    EXPECT_EQ(P().createFromText("< a 1 b (x y) > 2", &error), nullptr);
+    EXPECT_EQ(std::string(error), "unexpected '2' after the value at offset 16");
 }
 
 // The catalogue's built-in show/hide table, byte for byte as the component holds it.

@@ -329,6 +329,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A tie goes to the first member type.
         Case{kNamespaces,
              "PDFSettings",
+             "< OtherNamespaces [ < Bogus (a b) > ] >",
+             {"OtherNamespaces[0].Bogus expected no key of this name in a StudioMeshDict, found "
+              "the string 'a b'"}},
+        Case{kNamespaces,
+             "PDFSettings",
              "< OtherNamespaces [ 5 ] >",
              {"OtherNamespaces[0] expected a dictionary, found the number 5"}},
         Case{kNamespaces,
