@@ -116,12 +116,16 @@ const Case kCases[] = {
      2,
      "",
      "pdfsettings: {work}/none.txt: "},
-    {"show unreadable", {"show", "{work}/missing.joboptions"}, 2, "", "pdfsettings: "},
+    {"show unreadable",
+     {"show", "{work}/missing.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/missing.joboptions: "},
     {"fmt invalid text",
      {"fmt", "{work}/garbage.joboptions"},
      2,
      "",
-     "pdfsettings: Joboptions_To_CPOSDict joboptions file is invalid\n"},
+     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid\n"},
     {"fmt in place of standard input",
      {"fmt", "-", "-i"},
      2,
@@ -132,6 +136,11 @@ const Case kCases[] = {
      2,
      "",
      "pdfsettings: "},
+    {"set invalid text",
+     {"set", "{work}/garbage.joboptions", "Binding=/Left"},
+     2,
+     "",
+     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid\n"},
     {"set without equals",
      {"set", "{work}/Screen Slides.joboptions", "Binding"},
      2,
@@ -171,7 +180,7 @@ const Case kCases[] = {
      {"diff", "{work}/Screen Slides.joboptions", "{work}/missing.joboptions"},
      2,
      "",
-     "pdfsettings: "},
+     "pdfsettings: {work}/missing.joboptions: "},
     {"diff equal",
      {"diff", "{work}/Screen Slides.joboptions", "{work}/Screen Slides.joboptions"},
      0,
@@ -199,6 +208,13 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandCases, ::testing::ValuesIn(kCases), [](co
     }
     return name;
 });
+
+TEST_F(Commands, AFailedReadOfStandardInputSaysSo) {
+    const Outcome outcome = Tool({"show", "-"}, "this is no settings file\n");
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err,
+              "pdfsettings: standard input: Joboptions_To_CPOSDict joboptions file is invalid\n");
+}
 
 TEST_F(Commands, EverySampleIsValid) {
     std::vector<std::string> args = {"check"};

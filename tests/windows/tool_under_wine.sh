@@ -76,6 +76,11 @@ status=0
 run_tool check "${checked[@]}" >/dev/null || status=$?
 [ "$status" -eq 0 ] || fail "check of the samples answered $status"
 
+# A leading '/' is a path on Windows too, never an option.
+errors=$("$wine" "$tool" check /no-such.joboptions 2>&1 >/dev/null | tr -d '\r') && status=0 || status=$?
+[ "$status" -eq 2 ] && [[ $errors == "pdfsettings: /no-such.joboptions: "* ]] ||
+  fail "check of a path with a leading '/' answered $status: $errors"
+
 run_tool set "$user_windows\\$mine.joboptions" ColorImageResolution=120 >/dev/null ||
   fail "set of the user's file failed"
 status=0

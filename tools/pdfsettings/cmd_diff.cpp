@@ -13,7 +13,7 @@ namespace pdfsettings_tool {
 namespace {
 
 Value SettingsOf(Session& session, const std::string& file, const std::string& schema) {
-    const HostRef settings = session.Open(file, schema);
+    const HostRef settings = session.OpenNamed(file, schema);
     const HostRef dict = session.Calls().Settings(settings.get());
     return ReadValue(dict.get());
 }

@@ -96,7 +96,7 @@ int RunSet(Session& session, const SetOptions& options) {
         assignments.push_back(ParseAssignment(argument));
     }
     const std::string schema = session.StandardSchema();
-    const HostRef settings = session.Open(options.file, schema);
+    const HostRef settings = session.OpenNamed(options.file, schema);
     const HostRef current = session.Calls().Settings(settings.get());
     const HostRef merge = HostRef::Hold(Host().newDict(), "out of memory");
     for (const Assignment& assignment : assignments) {

@@ -20,7 +20,7 @@ void Emit(Session& session, KOVContainer settings, const std::string& out) {
 }
 
 int RunShow(Session& session, const ShowOptions& options) {
-    const HostRef settings = session.Open(options.file, session.StandardSchema());
+    const HostRef settings = session.OpenNamed(options.file, session.StandardSchema());
     const HostRef dict = session.Calls().Settings(settings.get());
     const Value value = ReadValue(dict.get());
     if (options.json) {
@@ -37,7 +37,7 @@ int RunFmt(Session& session, const FmtOptions& options) {
     if (options.inPlace && options.file == "-") {
         throw ToolError("fmt -i needs a file to write back, not standard input");
     }
-    const HostRef settings = session.Open(options.file, session.StandardSchema());
+    const HostRef settings = session.OpenNamed(options.file, session.StandardSchema());
     Emit(session, settings.get(), options.inPlace ? options.file : options.out);
     return 0;
 }

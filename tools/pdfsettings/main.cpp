@@ -49,6 +49,9 @@ int Main(int argc, char** argv) {
     UseBinaryStandardStreams();
     CLI::App app{kDescription, "pdfsettings"};
     app.fallthrough();
+    // The same command line on every system: a leading '/' is a path (or a
+    // joboptions name in a value), never an option, on Windows too.
+    app.allow_windows_style_options(false);
     app.require_subcommand(0, 1);
     app.set_help_all_flag("--help-all", "Print the help of every command");
 

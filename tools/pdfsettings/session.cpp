@@ -2,6 +2,7 @@
 
 #include "host_values.h"
 #include "output.h"
+#include "tool_error.h"
 
 namespace pdfsettings_tool {
 
@@ -20,6 +21,14 @@ HostRef Session::Open(const std::string& file, const std::string& schema) {
         return Calls().FromText(*standardInput_, schema);
     }
     return Calls().FromFile(file, schema);
+}
+
+HostRef Session::OpenNamed(const std::string& file, const std::string& schema) {
+    try {
+        return Open(file, schema);
+    } catch (const ToolError& error) {
+        throw ToolError((file == "-" ? std::string("standard input") : file) + ": " + error.what());
+    }
 }
 
 SchemaInfo Session::Schema() {

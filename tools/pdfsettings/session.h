@@ -23,6 +23,9 @@ public:
     SettingsCalls Calls() { return SettingsCalls(Started()); }
     // A settings object of a file, or of standard input for "-".
     HostRef Open(const std::string& file, const std::string& schema);
+    // The same, a failure naming the file ("standard input" for "-") before
+    // the component's reason, for the commands that read one file.
+    HostRef OpenNamed(const std::string& file, const std::string& schema);
     std::string StandardSchema() { return Started().StandardSchema(); }
     // The standard schema and the default settings, read with the host's notation parser.
     SchemaInfo Schema();
