@@ -27,9 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <system_error>
@@ -42,6 +40,7 @@
 #include "frame/shared_buffer_holder.h"
 #include "frame/stream_client.h"
 #include "host/kovhost.h"
+#include "interface/host_side.h"
 #include "kov/pdfsettings.h"
 #include "platform/win_api.h"
 #include "pos/pos_wrappers.h"
@@ -57,57 +56,21 @@ namespace fs = std::filesystem;
 using KOV_T_NMT::CKOVStreamClient;
 
 // The host's side: the component's procedures and the two container calls a
-// host needs to hold and let go of what they answer, bound once.
-struct Host {
+// host needs to hold and let go of what they answer, bound once so that the
+// timed loops make no lookups.
+struct Host : host_side::Procedures {
     KOVAddRefContainerV2Proc addRef = nullptr;
     KOVReleaseContainerProc release = nullptr;
-    PDFSettingsNewFromStreamProc newFromStream = nullptr;
-    PDFSettingsNewFromFileProc newFromFile = nullptr;
-    PDFSettingsNewFromDictProc newFromDict = nullptr;
-    PDFSettingsGetJobOptionsDataProc getJobOptionsData = nullptr;
-    PDFSettingsGetSettingsProc getSettings = nullptr;
-    PDFSettingsIsPDFSettingsValidProc isValid = nullptr;
-    PDFSettingsIsDirtyProc isDirty = nullptr;
-    PDFSettingsGetListofPDFSettingsProc getList = nullptr;
     const char* schema = nullptr;
 
     bool Bind() {
+        static_cast<host_side::Procedures&>(*this) = host_side::Procedures::Find();
         addRef = kovhost::Proc<KOVAddRefContainerV2Proc>(KOV_CONTAINER_INTERFACE, "AddRef",
                                                          KOV_ADD_REF_CONTAINER_PROC);
         release = kovhost::Proc<KOVReleaseContainerProc>(KOV_CONTAINER_INTERFACE, "Release",
                                                          KOV_RELEASE_CONTAINER_PROC);
-        newFromStream = kovhost::Proc<PDFSettingsNewFromStreamProc>(
-            PDFSETTINGS_INTERFACE, PDFSETTINGS_NEW_FROM_STREAM, PDFSETTINGS_NEW_FROM_STREAM_PROC);
-        newFromFile = kovhost::Proc<PDFSettingsNewFromFileProc>(
-            PDFSETTINGS_INTERFACE, PDFSETTINGS_NEW_FROM_FILE, PDFSETTINGS_NEW_FROM_FILE_PROC);
-        newFromDict = kovhost::Proc<PDFSettingsNewFromDictProc>(
-            PDFSETTINGS_INTERFACE, PDFSETTINGS_NEW_FROM_DICT, PDFSETTINGS_NEW_FROM_DICT_PROC);
-        getJobOptionsData = kovhost::Proc<PDFSettingsGetJobOptionsDataProc>(
-            PDFSETTINGS_INTERFACE, PDFSETTINGS_GET_JOB_OPTIONS_DATA,
-            PDFSETTINGS_GET_JOB_OPTIONS_DATA_PROC);
-        getSettings = kovhost::Proc<PDFSettingsGetSettingsProc>(
-            PDFSETTINGS_INTERFACE, PDFSETTINGS_GET_SETTINGS, PDFSETTINGS_GET_SETTINGS_PROC);
-        isValid = kovhost::Proc<PDFSettingsIsPDFSettingsValidProc>(
-            PDFSETTINGS_INTERFACE, PDFSETTINGS_IS_VALID, PDFSETTINGS_IS_VALID_PROC);
-        isDirty = kovhost::Proc<PDFSettingsIsDirtyProc>(PDFSETTINGS_INTERFACE, PDFSETTINGS_IS_DIRTY,
-                                                        PDFSETTINGS_IS_DIRTY_PROC);
-        getList = kovhost::Proc<PDFSettingsGetListofPDFSettingsProc>(
-            PDFSETTINGS_STATICS_INTERFACE, PDFSETTINGS_GET_LIST, PDFSETTINGS_GET_LIST_PROC);
         schema = PDFSettingsGetStandardTexts()[0];
-        const void* all[] = {reinterpret_cast<const void*>(addRef),
-                             reinterpret_cast<const void*>(release),
-                             reinterpret_cast<const void*>(newFromStream),
-                             reinterpret_cast<const void*>(newFromFile),
-                             reinterpret_cast<const void*>(newFromDict),
-                             reinterpret_cast<const void*>(getJobOptionsData),
-                             reinterpret_cast<const void*>(getSettings),
-                             reinterpret_cast<const void*>(isValid),
-                             reinterpret_cast<const void*>(isDirty),
-                             reinterpret_cast<const void*>(getList)};
-        for (const void* proc : all) {
-            if (proc == nullptr) return false;
-        }
-        return true;
+        return FoundCount() == 11 && addRef != nullptr && release != nullptr;  // all eleven
     }
 
     // Lets go of a container a procedure answered with no reference for

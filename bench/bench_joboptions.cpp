@@ -13,8 +13,6 @@
 #include <simdjson.h>
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
