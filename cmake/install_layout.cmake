@@ -20,3 +20,4 @@ if(WIN32)
 else()
   set(PDFSETTINGS_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/pdfsettings)
 endif()
+

@@ -122,5 +122,6 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/pdfsettings-module.lintian-overri
         COMPONENT module EXCLUDE_FROM_ALL)
 set(CPACK_DEBIAN_MODULE_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/open_folders.cmake)
 
 include(CPack)
