@@ -117,9 +117,11 @@ pdfsettings_write_conffiles(${PROJECT_BINARY_DIR}/debian/conffiles)
 # lintian reads a conffiles line as words, and so every sample, whose folder
 # "Orlix PDF" has a blank, as a relative path plus unknown instructions;
 # dpkg takes the whole line as the path (the conffiles test shows it).
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/pdfsettings-module.lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME pdfsettings-module
-        COMPONENT module EXCLUDE_FROM_ALL)
+foreach(component module tool)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/pdfsettings-${component}.lintian-overrides
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+          RENAME pdfsettings-${component} COMPONENT ${component} EXCLUDE_FROM_ALL)
+endforeach()
 set(CPACK_DEBIAN_MODULE_PACKAGE_CONTROL_EXTRA ${PROJECT_BINARY_DIR}/debian/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/debian/open_folders.cmake)

@@ -1,47 +1,22 @@
 #!/usr/bin/env bash
-# One check of an installed tree or of the Debian packages, run by ctest:
+# One check of an installed tree, run by ctest:
 #   check.sh NAME BUILD PREFIX SOURCE
 # BUILD is the build folder, PREFIX the install prefix of the tree checks,
 # SOURCE the repository. Exit 0 passed, 77 skipped (the reason on standard
 # output), anything else failed.
 set -euo pipefail
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 check=$1 build=$2 prefix=$3 source=$4
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 settings="etc/xdg/Orlix/Orlix PDF/Settings"
-packages="$build/packages"
 samples=("$source"/samples/*.joboptions)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pdfsettings-check.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-# Runs a command that must succeed; its output is kept in $out.
-run() {
-  if ! out=$("$@" 2>&1); then
-    printf '%s\n' "$out" >&2
-    fail "$*"
-  fi
-}
-expect() {
-  [[ "$out" == *"$1"* ]] || fail "missing '$1' in: $out"
-}
 # The files below a folder, one relative path a line, sorted.
 files_below() {
   (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | LC_ALL=C sort
-}
-
-# The blocks of the README marked <!-- file: NAME -->, each written to FOLDER/NAME.
-readme_files() {
-  awk -v folder="$1" -f "$(dirname "$0")/readme_blocks.awk" "$source/README.md"
-  for name in settings_host.cpp CMakeLists.txt build-with-pkg-config.sh company.reg; do
-    [ -s "$1/$name" ] || fail "the README has no block marked <!-- file: $name -->"
-  done
 }
 
 # Runs the README's host on files with awkward names; the host must find the
@@ -118,7 +93,7 @@ tool)
   home="$scratch/home"
   mkdir -p "$home" "$scratch/xdg/Orlix/registry"
   cp -r "$prefix/etc/xdg/Orlix/Orlix PDF" "$scratch/xdg/Orlix/"
-  readme_files "$scratch"
+  readme_files "$scratch" "$source"
   cp "$scratch/company.reg" "$scratch/xdg/Orlix/registry/"
   # The installed tool, with nothing in the environment to find the component by.
   tool() {
@@ -135,7 +110,7 @@ tool)
   expect "Slides for the web"
   ;;
 find_package)
-  readme_files "$scratch"
+  readme_files "$scratch" "$source"
   build_readme_host_with_cmake "$scratch" "-DCMAKE_PREFIX_PATH=$prefix"
   run_readme_host "$scratch/build/settings_host" "$prefix/$settings"
   # A component the package does not have is named, with those it has.
@@ -173,7 +148,7 @@ C
   # shellcheck disable=SC2046
   run cc -std=c99 -Wall -Wextra -Wpedantic -Werror $(pkg-config --cflags pdfsettings) \
     -c "$scratch/prototypes.c" -o "$scratch/prototypes.o"
-  readme_files "$scratch"
+  readme_files "$scratch" "$source"
   build_readme_host_with_pkg_config "$scratch"
   run_readme_host "$scratch/settings_host" "$prefix/$settings"
   ;;

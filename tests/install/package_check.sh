@@ -10,6 +10,8 @@
 #                 upgrading and removing, and goes on purge
 # Exit 0 passed, 77 skipped (the reason on standard output), else failed.
 set -euo pipefail
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 check=$1 build=$2 source=$4
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(dpkg --print-architecture 2>/dev/null || true)
@@ -18,23 +20,6 @@ names=(pdfsettings-module pdfsettings-dev pdfsettings-tool pdfsettings-dbg)
 settings="/etc/xdg/Orlix/Orlix PDF/Settings"
 samples=("$source"/samples/*.joboptions)
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-skip() {
-  echo "SKIPPED: $*"
-  exit 77
-}
-run() {
-  if ! out=$("$@" 2>&1); then
-    printf '%s\n' "$out" >&2
-    fail "$*"
-  fi
-}
-expect() {
-  [[ "$out" == *"$1"* ]] || fail "missing '$1' in: $out"
-}
 deb() {
   echo "$packages/${1}_${version}_${arch}.deb"
 }
@@ -92,7 +77,7 @@ contents)
   run contents pdfsettings-dbg
   debug=$out
   for name in pdfsettings-module pdfsettings-tool; do
-    rm -rf "$part/$name"
+    rm -rf "${part:?}/$name"
     dpkg-deb -x "$(deb "$name")" "$part/$name"
     private=$(find "$part/$name" -mindepth 1 -type d ! -perm -0755)
     [ -z "$private" ] || fail "$name has folders not open to all: $private"
@@ -118,6 +103,17 @@ lintian)
   out=$(lintian --fail-on error,warning --tag-display-limit 0 "$packages"/*.deb 2>&1) || status=$?
   printf '%s\n' "$out"
   [ "$status" -eq 0 ] || fail "lintian found errors or warnings (exit $status)"
+  # Every override must still silence something: one that matches nothing
+  # any more goes, so that none outlives its reason.
+  raw=$(lintian --no-override --tag-display-limit 0 "$packages"/*.deb 2>&1 || true)
+  for overrides in "$source"/cmake/debian/*.lintian-overrides; do
+    while IFS= read -r line; do
+      [[ -z "$line" || "$line" == \#* ]] && continue
+      package=${line%%:*} rest=${line#*: }
+      grep -q "^[EWIPX]: $package: ${rest%% *} " <<<"$raw" ||
+        fail "$(basename "$overrides"): '$line' silences nothing any more"
+    done <"$overrides"
+  done
   ;;
 throwaway_root)
   [ "$(id -u)" -eq 0 ] || skip "needs root for a mount namespace with overlays"

@@ -4,24 +4,13 @@
 # /etc, /usr and /var become overlays whose changes land on a tmpfs in WORK,
 # so dpkg installs into what looks like this machine and changes nothing of it.
 set -euo pipefail
+# shellcheck source=common.sh
+source "$(dirname "$0")/common.sh"
 work=$1 packages=$2 version=$3 arch=$4 source=$5 sampleCount=$6
 settings="/etc/xdg/Orlix/Orlix PDF/Settings"
 sample="$settings/Standard.joboptions"
 edit="% an administrator's edit"
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-run() {
-  if ! out=$("$@" 2>&1); then
-    printf '%s\n' "$out" >&2
-    fail "$*"
-  fi
-}
-expect() {
-  [[ "$out" == *"$1"* ]] || fail "missing '$1' in: $out"
-}
 deb() {
   echo "$packages/${1}_${2:-$version}_${arch}.deb"
 }
@@ -35,7 +24,10 @@ for folder in etc usr var; do
   mount -t overlay overlay \
     -o "lowerdir=/$folder,upperdir=$work/$folder/upper,workdir=$work/$folder/work" "/$folder"
 done
-[ ! -e "/etc/xdg/Orlix" ] || fail "/etc/xdg/Orlix exists before the packages are installed"
+for folder in etc usr var; do
+  [ "$(findmnt -n -o FSTYPE "/$folder")" = overlay ] || fail "/$folder is not the throwaway overlay"
+done
+[ ! -e "/etc/xdg/Orlix" ] || skip "/etc/xdg/Orlix exists already: pdfsettings is installed here"
 
 dpkg_quietly -i "$(deb pdfsettings-module)" "$(deb pdfsettings-dev)" "$(deb pdfsettings-tool)" \
   "$(deb pdfsettings-dbg)"
@@ -43,7 +35,7 @@ dpkg_quietly -i "$(deb pdfsettings-module)" "$(deb pdfsettings-dev)" "$(deb pdfs
 # The README's host, built from the installed packages alone, and the tool.
 host="$work/host"
 mkdir -p "$host"
-awk -v folder="$host" -f "$(dirname "$0")/readme_blocks.awk" "$source/README.md"
+readme_files "$host" "$source"
 (cd "$host" && run sh build-with-pkg-config.sh)
 run env -u LD_LIBRARY_PATH -u PDFSETTINGS_LIBRARY "$host/settings_host" "$sample"
 expect "$sample: 0 findings"
