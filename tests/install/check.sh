@@ -113,6 +113,22 @@ find_package)
   readme_files "$scratch" "$source"
   build_readme_host_with_cmake "$scratch" "-DCMAKE_PREFIX_PATH=$prefix"
   run_readme_host "$scratch/build/settings_host" "$prefix/$settings"
+  # A prefix with a blank in it, as a user's folder may have.
+  blank="$scratch/a prefix"
+  run cmake --install "$build" --prefix "$blank" --component module
+  run cmake --install "$build" --prefix "$blank" --component dev
+  mkdir -p "$scratch/blank"
+  cp "$scratch/settings_host.cpp" "$scratch/CMakeLists.txt" "$scratch/blank/"
+  build_readme_host_with_cmake "$scratch/blank" "-DCMAKE_PREFIX_PATH=$blank"
+  run env -u PDFSETTINGS_LIBRARY "$scratch/blank/build/settings_host" "$blank/$settings/Standard.joboptions"
+  expect "Standard.joboptions: 0 findings"
+  if command -v pkg-config >/dev/null; then
+    # Flags escape the blank as pkg-config's readers expect; paths come whole.
+    run env PKG_CONFIG_PATH="$blank/$libdir/pkgconfig" pkg-config --cflags kovhost
+    expect "-I${blank// /\\ }/include/kovhost -I${blank// /\\ }/include"
+    run env PKG_CONFIG_PATH="$blank/$libdir/pkgconfig" pkg-config --variable=module kovhost
+    [ "$out" = "$blank/$libdir/pdfsettings/libpdfsettings.so" ] || fail "module=$out"
+  fi
   # A component the package does not have is named, with those it has.
   mkdir -p "$scratch/unknown"
   printf 'cmake_minimum_required(VERSION 3.22)\nproject(p LANGUAGES CXX)\nfind_package(pdfsettings REQUIRED COMPONENTS kovhost broker)\n' \
