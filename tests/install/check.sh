@@ -5,7 +5,7 @@
 # SOURCE the repository. Exit 0 passed, 77 skipped (the reason on standard
 # output), anything else failed.
 set -euo pipefail
-# shellcheck source=common.sh
+# shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "$0")/common.sh"
 check=$1 build=$2 prefix=$3 source=$4
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")

@@ -1,5 +1,6 @@
 # shellcheck shell=bash
 # Shared by the install and package checks (sourced).
+out=""
 fail() {
   echo "FAILED: $*" >&2
   exit 1

@@ -10,7 +10,7 @@
 #                 upgrading and removing, and goes on purge
 # Exit 0 passed, 77 skipped (the reason on standard output), else failed.
 set -euo pipefail
-# shellcheck source=common.sh
+# shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "$0")/common.sh"
 check=$1 build=$2 source=$4
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

@@ -4,7 +4,7 @@
 # /etc, /usr and /var become overlays whose changes land on a tmpfs in WORK,
 # so dpkg installs into what looks like this machine and changes nothing of it.
 set -euo pipefail
-# shellcheck source=common.sh
+# shellcheck source-path=SCRIPTDIR source=common.sh
 source "$(dirname "$0")/common.sh"
 work=$1 packages=$2 version=$3 arch=$4 source=$5 sampleCount=$6
 settings="/etc/xdg/Orlix/Orlix PDF/Settings"
