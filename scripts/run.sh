@@ -9,7 +9,7 @@
 # Standard output carries only the tool's output; the build talks on
 # standard error.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)  # also when called through a link
 build=$root/build/default
 # Only what the main job runs: no tests, no benchmarks.
 build_tool() {
