@@ -10,8 +10,9 @@ namespace {
 using platform_faults::Kind;
 
 std::vector<FaultKind> PlatformFaultKinds() {
-    static const char* const kNames[] = {"file Open",   "file Read",        "file Write",
-                                         "file Rename", "directory Search", "registration file"};
+    static const char* const kNames[] = {"file Open",      "file Read",        "file Write",
+                                         "file Rename",    "directory Search", "registration file",
+                                         "file Attributes"};
     static_assert(std::size(kNames) == static_cast<size_t>(Kind::Count_),
                   "every kind of the hook is swept");
     std::vector<FaultKind> kinds;
