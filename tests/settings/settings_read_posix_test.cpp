@@ -1,6 +1,7 @@
 // Settings files that are no files on a disk: a pipe, a FIFO, a device
 // tells no size, and the whole text is read all the same.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,17 @@ using PDFSettingsImpl::PDFSettingsFile;
 
 class SettingsRead : public FileTest {
 protected:
+    // A reader that stops early makes the feeding write fail, not end the
+    // test program.
+    void SetUp() override {
+        FileTest::SetUp();
+        pipeAnswer_ = signal(SIGPIPE, SIG_IGN);
+    }
+    void TearDown() override {
+        signal(SIGPIPE, pipeAnswer_);
+        FileTest::TearDown();
+    }
+
     // The settings as read from a disk file of the same bytes.
     std::string FromDisk(const std::string& bytes) {
         const std::string path = PathIn("OnDisk.joboptions");
@@ -47,6 +59,7 @@ protected:
     // Much more than a pipe holds at once, so that it comes in many reads.
     const std::string text_ =
         std::string(300000, ' ') + FileBytes(TestData("PrepressProof.joboptions"));
+    void (*pipeAnswer_)(int) = SIG_DFL;
 };
 
 TEST_F(SettingsRead, APipeIsReadToItsEnd) {
@@ -54,9 +67,12 @@ TEST_F(SettingsRead, APipeIsReadToItsEnd) {
     ASSERT_EQ(pipe(fds), 0);
     std::thread feeder = Feed(fds[1], text_);
     // What the shell hands over for <(...) and /dev/stdin.
-    const std::string settings = Settings("/dev/fd/" + std::to_string(fds[0]));
+    std::string settings;
+    const Raised raised =
+        RaisedBy([&] { settings = Settings("/dev/fd/" + std::to_string(fds[0])); });
+    close(fds[0]);  // a feeder that is not done yet stops
     feeder.join();
-    close(fds[0]);
+    EXPECT_FALSE(raised.any) << raised.text;
     EXPECT_EQ(settings, FromDisk(text_));
 }
 
@@ -76,8 +92,10 @@ TEST_F(SettingsRead, AFifoIsReadToItsEnd) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
-    const std::string settings = Settings(path);
+    std::string settings;
+    const Raised raised = RaisedBy([&] { settings = Settings(path); });
     feeder.join();
+    EXPECT_FALSE(raised.any) << raised.text;
     EXPECT_EQ(settings, FromDisk(text_));
 }
 
