@@ -18,9 +18,10 @@ std::vector<FaultKind> PlatformFaultKinds() {
     std::vector<FaultKind> kinds;
     for (size_t i = 0; i < std::size(kNames); ++i) {
         const auto kind = static_cast<Kind>(i);
+        const bool failsWrite = kind == Kind::Open || kind == Kind::Write || kind == Kind::Rename;
         kinds.push_back({kNames[i], [kind](int64_t n) { platform_faults::FailNth(kind, n); },
                          [kind] { return platform_faults::Fired(kind) > 0; },
-                         [] { platform_faults::Clear(); }, /*fileSystem=*/true});
+                         [] { platform_faults::Clear(); }, /*fileSystem=*/true, failsWrite});
     }
     return kinds;
 }
