@@ -16,7 +16,7 @@ namespace {
 // The most bytes a settings text may have: its length travels as 32 bits.
 constexpr uint64_t kMostBytes = UINT32_MAX;
 // What a pipe or a device is read in, to begin with.
-constexpr uint64_t kFirstPipeRead = 64 * 1024;
+constexpr uint64_t kFirstPipeRead = uint64_t{64} * 1024;
 // The most UTF-8 bytes of the target's name that a temporary name carries:
 // with the suffix it stays far below every file system's name limit.
 constexpr uint32_t kMostStemBytes = 100;
