@@ -214,6 +214,29 @@ ssize_t WriteQuietly(int fd, const char* from, size_t count) {
     return written;
 }
 
+// rename(2) that fails with EEXIST where a name came after it was looked
+// at, instead of replacing what is there now.
+int MoveWithoutReplacing(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
+    // A second name, which link(2) gives only where none is, then the first
+    // one goes.
+    if (link(from.c_str(), to.c_str()) == 0) {
+        unlink(from.c_str());
+        return 0;
+    }
+    if (errno == EEXIST) return -1;
+    // A file system without links: the look before is all there is.
+    struct stat taken {};
+    if (lstat(to.c_str(), &taken) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return std::rename(from.c_str(), to.c_str());
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -425,7 +448,11 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags) {
             }
         }
         if (ShouldFail(Kind::Rename)) return Fail(ERROR_ACCESS_DENIED);
-        if (std::rename(from.c_str(), to.c_str()) != 0) return FailFromErrno(to.c_str());
+        const bool replaces = (flags & MOVEFILE_REPLACE_EXISTING) != 0;
+        const int moved = replaces || !S_ISREG(source.st_mode)
+                              ? std::rename(from.c_str(), to.c_str())
+                              : MoveWithoutReplacing(from, to);
+        if (moved != 0) return FailFromErrno(to.c_str());
         if ((flags & MOVEFILE_WRITE_THROUGH) != 0) SyncFolderOf(to);
         return TRUE;
     } catch (const std::bad_alloc&) {

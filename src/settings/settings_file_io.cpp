@@ -172,18 +172,19 @@ SharedText TemporaryStem(const SharedText& target) {
 }
 
 // The path of the open file with every link resolved, so that a link is
-// kept and the file it leads to is the one replaced.
-SharedText FinalPathOf(HANDLE file) {
+// kept and the file it leads to is the one replaced. Where the system cannot
+// tell (Windows cannot on some network shares), the path as given.
+SharedText FinalPathOf(HANDLE file, const SharedText& given) {
     std::vector<WCHAR, KOV_T_NMT::KOVAllocator<WCHAR>> path(MAX_PATH);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const DWORD length =
             GetFinalPathNameByHandleW(file, path.data(), static_cast<DWORD>(path.size()),
                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-        if (length == 0) RaiseFileError();
+        if (length == 0) break;
         if (length < path.size()) return SharedText::FromNativeUnits(path.data(), length);
         path.resize(length);  // the size it needs, terminating zero included
     }
-    RaiseFileError();
+    return given;
 }
 
 // The new file beside the target: deleted again unless it took the
@@ -372,7 +373,7 @@ TimeStamp ReplaceSettingsFile(const SharedText& path, const uint8_t* bytes, uint
         return WriteInPlace(path, native, bytes, size);
     }
     if (type != FILE_TYPE_DISK) RaiseFileError();
-    const SharedText final = FinalPathOf(target.Get());
+    const SharedText final = FinalPathOf(target.Get(), path);
     target.Close();
     return ReplaceRegularFile(path, final, bytes, size);
 }

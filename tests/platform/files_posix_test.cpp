@@ -7,9 +7,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "file_fixtures.h"
+#include "platform/platform_faults_posix.h"
 
 using platform_test::Files;
 using platform_test::Intervals;
@@ -181,6 +184,28 @@ TEST_F(Files, AttributesOfANameWithWildcardCharactersAreThatFilesOwn) {
     EXPECT_EQ(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
     EXPECT_FALSE(GetFileAttributesExW(Wide(Path("a*")).c_str(), GetFileExInfoStandard, &data));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+std::string gComer;  // the file that comes just before the move
+
+void ComeBeforeTheMove(platform_faults::Kind kind) {
+    if (kind == platform_faults::Kind::Rename) MakeFile(gComer, "came meanwhile");
+}
+
+// A move that replaces nothing does not replace a file that took the name
+// after the name was looked at.
+TEST_F(Files, AMoveWithoutReplacingKeepsAFileThatCameMeanwhile) {
+    MakeFile(Path("new"), "moved");
+    gComer = Path("name");
+    platform_faults::SetCallObserver(ComeBeforeTheMove);
+    const BOOL moved = MoveFileExW(Wide(Path("new")).c_str(), Wide(Path("name")).c_str(), 0);
+    const DWORD error = GetLastError();
+    platform_faults::SetCallObserver(nullptr);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    std::ifstream kept(Path("name"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "came meanwhile");
+    EXPECT_TRUE(std::filesystem::exists(Path("new")));
 }
 
 }  // namespace
