@@ -29,3 +29,7 @@ pdfsettings_install_check(package_check.sh lintian package lintian)
 pdfsettings_install_check(package_check.sh throwaway_root package root)
 set_tests_properties(package_contents package_lintian package_throwaway_root
                      PROPERTIES FIXTURES_REQUIRED debian_packages)
+# Packing, compressing and compiling load every core; alone, they do not
+# crowd the tests that run beside them (some of which compare costs).
+set_tests_properties(install_find_package install_pkgconfig package_build package_lintian
+                     package_throwaway_root PROPERTIES RUN_SERIAL TRUE)
