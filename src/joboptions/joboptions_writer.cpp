@@ -69,10 +69,10 @@ void WriteFormattedNumber(JoboptionsOutput& out, double value, NumberFormat form
     out.Commit(length + 2);
 }
 
-// The general number rule: an integer when the single-precision value is
-// one, else five decimals. The test is made in single precision, so values
-// within float rounding of an integer are written as that integer.
-void WriteNumber(JoboptionsOutput& out, double value) {
+// Whether the general number rule writes the value as an integer: when its
+// single-precision value is one. The test is made in single precision, so
+// values within float rounding of an integer are written as that integer.
+bool WrittenAsInteger(double value, int32_t* integer) {
     const float single = static_cast<float>(value);
     // Truncating a float outside the 32-bit range is undefined; such values
     // (infinities and NaNs among them) take the smallest integer, which then
@@ -81,11 +81,32 @@ void WriteNumber(JoboptionsOutput& out, double value) {
     if (single >= -2147483648.0f && single < 2147483648.0f) {
         truncated = static_cast<int32_t>(single);
     }
-    if (static_cast<float>(truncated) == single) {
-        WriteFormattedNumber(out, static_cast<double>(truncated), NumberFormat::Integer);
-    } else {
-        WriteFormattedNumber(out, value, NumberFormat::Fixed5);
+    *integer = truncated;
+    return static_cast<float>(truncated) == single;
+}
+
+// The general number rule: an integer when the single-precision value is
+// one, else five decimals. Five decimals can round a value to an integer
+// (0.000001 to 0.00000, 2.999996 to 3.00000) that the next reading then
+// writes as such; it is written as that integer at once, so that the text
+// written from this text is this text again.
+void WriteNumber(JoboptionsOutput& out, double value) {
+    int32_t integer = 0;
+    if (WrittenAsInteger(value, &integer)) {
+        WriteFormattedNumber(out, static_cast<double>(integer), NumberFormat::Integer);
+        return;
     }
+    if (std::fabs(value - std::nearbyint(value)) < 0.00001 &&
+        NumberFault(value).reason == nullptr) {
+        char text[kNumberRoom];
+        const size_t length = FormatFixed(value, 5, text, sizeof text);
+        const double reread = ConvertReal(text, text + length).value;
+        if (length != 0 && WrittenAsInteger(reread, &integer)) {
+            WriteFormattedNumber(out, static_cast<double>(integer), NumberFormat::Integer);
+            return;
+        }
+    }
+    WriteFormattedNumber(out, value, NumberFormat::Fixed5);
 }
 
 // The keys whose numbers have a format of their own; none for other keys.

@@ -152,7 +152,14 @@ TEST_F(Writer, NumbersFollowTheSinglePrecisionRule) {
         {0.76, "0.76000"},
         {1.5, "1.50000"},
         {-0.5, "-0.50000"},
-        {0.000001, "0.00000"},
+        // Five decimals that round to an integer give the integer the text
+        // would be written as on the next round.
+        {0.000001, "0"},
+        {-0.000001, "0"},
+        {2.999996, "3"},
+        {-7.9999951, "-8"},
+        {2.999994, "2.99999"},
+        {1e-39, "0"},
         {3.0000001, "3"},
         {16777217, "16777216"},
         {-2147483648.0, "-2147483648"},
