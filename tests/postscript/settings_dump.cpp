@@ -49,6 +49,8 @@ std::string Unhex(const std::string& hex) {
 
 std::string Number(double value) {
     float f = static_cast<float>(value);
+    // The interpreter holds no such number; it cannot compare equal.
+    if (!std::isfinite(f)) return "R:beyond-single-precision";
     long exponent = 0;
     while (f != std::floor(f)) {
         f *= 2;
