@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "joboptions/joboptions_syntax.h"
 #include "joboptions/joboptions_values.h"
@@ -155,15 +156,16 @@ void AppendIndexToPath(KOVText& path, uint32_t index) {
 }
 
 void UnwritableValue::Within(const char* key, size_t length) {
-    KOVText outer(key, length);
-    if (placed_ && (path_.empty() || path_[0] != '[')) outer += '.';
-    path_.insert(0, outer);
-    placed_ = true;
+    Prefix(KOVText(key, length));
 }
 
 void UnwritableValue::WithinIndex(uint32_t index) {
     KOVText outer;
     AppendIndexToPath(outer, index);
+    Prefix(std::move(outer));
+}
+
+void UnwritableValue::Prefix(KOVText outer) {
     if (placed_ && (path_.empty() || path_[0] != '[')) outer += '.';
     path_.insert(0, outer);
     placed_ = true;

@@ -82,6 +82,8 @@ public:
     void WithinIndex(uint32_t index);
 
 private:
+    void Prefix(KOVText outer);
+
     WriteFault fault_;
     KOVText path_;
     bool placed_ = false;  // whether the path names anything yet (a key may be empty)
