@@ -222,7 +222,7 @@ void WriteBinData(Writing& writing, KOVContainer value) {
         close = ">\r\n";
         fault = HexStringFault(bytes, size);
     } else {
-        fault = kNoFormForTypeName;
+        throw UnwritableValue(kNoFormForTypeName);
     }
     if (fault) throw UnwritableValue(fault);
     writing.out.Append(open, 1);
