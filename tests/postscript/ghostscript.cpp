@@ -110,7 +110,7 @@ std::vector<InterpreterReading> ReadWithGhostscript(const std::string& command,
         ADD_FAILURE() << "no temporary folder";
         return {};
     }
-    const std::string dir = folder.Path();
+    const std::string& dir = folder.Path();
     // Each text runs stopped, so that an error ends only that text, after
     // a line that says which one follows.
     std::string driver = kPrelude;

@@ -22,7 +22,6 @@
 namespace postscript_test {
 namespace {
 
-using joboptions_test::Describe;
 using joboptions_test::ReadText;
 using joboptions_test::WriteText;
 using namespace std::string_literals;

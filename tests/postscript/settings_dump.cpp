@@ -235,7 +235,7 @@ std::string CanonicalOfSettings(const CPOSDict& settings) {
 
 std::string CanonicalOfInterpreterDump(const std::string& dump) {
     DumpReader reader(dump);
-    const std::string value = reader.Value();
+    std::string value = reader.Value();
     if (reader.Failed()) return "unreadable: " + reader.Why() + " in " + dump;
     return value;
 }
