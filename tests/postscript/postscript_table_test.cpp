@@ -261,6 +261,32 @@ TEST_F(PostScriptReading, TheSamplesReadTheSame) {
     }
 }
 
+// The seeds of the reader's fuzzer, hostile texts among them: those that
+// read are written and read the same, or refused at their key.
+TEST_F(PostScriptReading, TheFuzzSeedsReadTheSameOrAreRefused) {
+    SKIP_WITHOUT_GHOSTSCRIPT();
+    const std::filesystem::path corpus = std::filesystem::path(PDFSETTINGS_TEST_DATA) / ".." /
+                                         ".." / "fuzz" / "corpus" / "joboptions";
+    if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+    std::vector<std::string> texts;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
+        CPOSDict settings;
+        try {
+            settings = ReadText(joboptions_test::FileBytes(entry.path().string()));
+        } catch (const KOV_T_NMT::CKOVError&) {
+            continue;
+        }
+        const std::string written = CheckSettings(settings, entry.path().filename().string());
+        if (written.empty()) continue;
+        texts.push_back(written);
+        names.push_back(entry.path().filename().string());
+    }
+    const std::vector<InterpreterReading> readings = ReadWithGhostscript(*Ghostscript(), texts);
+    ASSERT_EQ(readings.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) ExpectSameReading(texts[i], readings[i], names[i]);
+}
+
 // Settings texts made at random from what both readers share and what they
 // do not: each is written and read the same, or refused at its key.
 class GeneratedText {
