@@ -259,7 +259,7 @@ CPOSDict Joboptions_To_CPOSDict(KOV_T_NMT::CKOVStreamClient& stream) {
 
     // A text that begins with a zero byte is no empty settings set: a zero
     // byte before the parameter dictionary makes the text invalid wherever
-    // it stands (a UTF-16 text begins with one).
+    // it stands (a UTF-16 text has one among its first two bytes).
     JoboptionsCursor cursor(buffer.Bytes(), streamLength);
     const size_t open = FindParameterDictionary(cursor);
     if (open >= cursor.TextLength()) return settings;

@@ -9,9 +9,10 @@
 //                    one of ( ) < > [ ] { } / % (which end a name), 0x04 or
 //                    0x80 to 0x9F (which an interpreter reads as tokens of
 //                    their own)
-//   literal strings  every parenthesis escaped or balanced, every ')'
-//                    escaped by a single backslash, no zero byte and no
-//                    backslash left open at the end
+//   literal strings  every parenthesis escaped by a backslash that is not
+//                    itself escaped (this component's reader ends a string
+//                    at any other ')', and then nothing closes a '('), no
+//                    zero byte, no backslash left open at the end
 //   hex strings      hexadecimal digits and blanks only
 //   numbers          finite and within the range of single precision
 //   the trailer      binary data of type name "TarvekData" that begins with
