@@ -140,7 +140,27 @@ KOVText FaultMessage(const WriteFault& fault) {
 
 void AppendKeyToPath(KOVText& path, const char* key, size_t length) {
     if (!path.empty()) path += '.';
-    path.append(key, length);
+    AppendPathKey(path, key, length);
+}
+
+void AppendPathKey(KOVText& path, const char* key, size_t length) {
+    // A path holds no blank, so that a finding's text splits at the first
+    // one into key and message: blanks and '%' go in as %XX, an empty key
+    // as %00, as the host's validator writes its key paths.
+    if (length == 0) {
+        path += "%00";
+        return;
+    }
+    for (size_t at = 0; at < length; ++at) {
+        const char byte = key[at];
+        if (byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n' || byte == '%') {
+            path += '%';
+            path += kHexDigits[(static_cast<unsigned char>(byte) >> 4) & 0xF];
+            path += kHexDigits[static_cast<unsigned char>(byte) & 0xF];
+        } else {
+            path += byte;
+        }
+    }
 }
 
 void AppendIndexToPath(KOVText& path, uint32_t index) {
@@ -156,7 +176,9 @@ void AppendIndexToPath(KOVText& path, uint32_t index) {
 }
 
 void UnwritableValue::Within(const char* key, size_t length) {
-    Prefix(KOVText(key, length));
+    KOVText outer;
+    AppendPathKey(outer, key, length);
+    Prefix(std::move(outer));
 }
 
 void UnwritableValue::WithinIndex(uint32_t index) {
@@ -166,9 +188,8 @@ void UnwritableValue::WithinIndex(uint32_t index) {
 }
 
 void UnwritableValue::Prefix(KOVText outer) {
-    if (placed_ && (path_.empty() || path_[0] != '[')) outer += '.';
+    if (!path_.empty() && path_[0] != '[') outer += '.';
     path_.insert(0, outer);
-    placed_ = true;
 }
 
 void RaiseUnwritable(const UnwritableValue& unwritable) {

@@ -65,8 +65,11 @@ using KOVText = std::basic_string<char, std::char_traits<char>, KOV_T_NMT::KOVAl
 KOVText FaultMessage(const WriteFault& fault);
 
 // A key path as findings write it: top-level keys as they stand, '.'
-// between dictionary levels, [i] for array members.
+// between dictionary levels, [i] for array members; blanks and '%' in a
+// key as %XX, an empty key as %00.
 void AppendKeyToPath(KOVText& path, const char* key, size_t length);
+// One key of a path, without the '.' in front.
+void AppendPathKey(KOVText& path, const char* key, size_t length);
 void AppendIndexToPath(KOVText& path, uint32_t index);
 
 // Raised by the writer for what it cannot write; the key path grows as the
@@ -87,7 +90,6 @@ private:
 
     WriteFault fault_;
     KOVText path_;
-    bool placed_ = false;  // whether the path names anything yet (a key may be empty)
 };
 
 // The error a write fails with: "PATH cannot be written: REASON", number 8.

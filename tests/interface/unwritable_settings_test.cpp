@@ -33,16 +33,16 @@ TEST_F(UnwritableSettings, AreFindingsAndNeitherWritten) {
         const CPOSArray findings(procs_.isValid(settings.Get()));
         ASSERT_EQ(findings.Count(), 1u);
         const CPOSDict finding(findings.GetAt(0), false);
-        EXPECT_STREQ(CPOSString(finding.Get("Key", false), false).Get(), "My Key");
+        EXPECT_STREQ(CPOSString(finding.Get("Key", false), false).Get(), "My%20Key");
         EXPECT_STREQ(CPOSString(finding.Get("ErrorMsg", false), false).Get(), kBlankKeyReason);
     }
 
     EXPECT_TRUE(host_side::AnsweredNone(procs_.getJobOptionsData(settings.Get())));
-    EXPECT_EQ(TakeReports(), std::vector<std::string>{std::string("My Key ") + kBlankKeyReason});
+    EXPECT_EQ(TakeReports(), std::vector<std::string>{std::string("My%20Key ") + kBlankKeyReason});
 
     const std::string path = PlaceFile("Kept.joboptions", "kept bytes");
     const host_side::Error answer(procs_.write(settings.Get(), host_side::PathBuffer(path).Get()));
-    EXPECT_EQ(answer.Message(), std::string("My Key ") + kBlankKeyReason);
+    EXPECT_EQ(answer.Message(), std::string("My%20Key ") + kBlankKeyReason);
     EXPECT_EQ(answer.Component(), "PDFSettings");
     EXPECT_EQ(answer.Number(), 8);
     EXPECT_EQ(host_side::FileBytes(path), "kept bytes");

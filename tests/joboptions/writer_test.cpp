@@ -279,18 +279,29 @@ TEST_F(Writer, WhatCannotBeWrittenFailsNamingItsKey) {
 }
 
 TEST_F(Writer, KeysThatCannotBeWrittenAreNamed) {
-    const std::vector<std::pair<std::string, std::string>> keys = {
-        {"My Key", "byte 0x20"}, {"", "a name of no bytes"},
-        {"(x", "byte 0x28"},     {"A%", "byte 0x25"},
-        {"\x9F", "byte 0x9F"},   {std::string(256, 'K'), "more than 255 bytes"},
+    // The key as the path names it: blanks and '%' escaped, as the host's
+    // validator writes its paths, so that a finding splits at its first blank.
+    struct KeyCase {
+        std::string key;
+        std::string inPath;
+        std::string reason;
     };
-    for (const auto& [key, reason] : keys) {
+    const std::vector<KeyCase> keys = {
+        {"My Key", "My%20Key", "byte 0x20"},
+        {"", "%00", "a name of no bytes"},
+        {"(x", "(x", "byte 0x28"},
+        {"A%", "A%25", "byte 0x25"},
+        {"\t\r\n", "%09%0D%0A", "byte 0x09"},
+        {"\x9F", "\x9F", "byte 0x9F"},
+        {std::string(256, 'K'), std::string(256, 'K'), "more than 255 bytes"},
+    };
+    for (const auto& [key, inPath, reason] : keys) {
         CPOSDict nested = CPOSDict::New();
         nested.Put(key.c_str(), Number(1));
         CPOSDict settings = CPOSDict::New();
         settings.Put("Nested", nested);
         const std::string error = WriteError(settings);
-        EXPECT_EQ(error.rfind("8: Nested." + key + " cannot be written: ", 0), 0u) << error;
+        EXPECT_EQ(error.rfind("8: Nested." + inPath + " cannot be written: ", 0), 0u) << error;
         EXPECT_NE(error.find(reason), std::string::npos) << error;
     }
 }

@@ -175,8 +175,8 @@ std::vector<Row> Rows() {
              CPOSDict nested = With("", CPOSNumber::New(1));
              return With("D", nested);
          },
-         "D."},
-        {"KeyWithBlankMade", [] { return With("My Key", CPOSNumber::New(1)); }, "My Key"},
+         "D.%00"},
+        {"KeyWithBlankMade", [] { return With("My Key", CPOSNumber::New(1)); }, "My%20Key"},
         // The trailer.
         {"TrailerRightAfterDelimiterRead",
          [] { return FromText("/A 1", "<</PageSize[1 2]>>setpagedevice"); }, ""},

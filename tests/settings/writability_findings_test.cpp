@@ -103,7 +103,7 @@ TEST_F(HostMadeSettings, KeyWithABlankIsReportedAndNotWritten) {
     PDFSettingsImpl::PDFSettingsObject object(settings, kStandardSchemaText);
     const std::vector<Finding> findings = FindingsOf(object.IsPDFSettingsValid());
     ASSERT_EQ(findings.size(), 1u) << Lines(findings);
-    EXPECT_EQ(findings[0], Finding("My Key",
+    EXPECT_EQ(findings[0], Finding("My%20Key",
                                    "cannot be written: a name holds a byte that ends a "
                                    "name (byte 0x20)"));
 
@@ -111,7 +111,7 @@ TEST_F(HostMadeSettings, KeyWithABlankIsReportedAndNotWritten) {
     Put(target, "kept bytes");
     const KOV_T_NMT::CKOVError error = object.Write(Text(target));
     EXPECT_STREQ(error.what(),
-                 "My Key cannot be written: a name holds a byte that ends a name (byte 0x20)");
+                 "My%20Key cannot be written: a name holds a byte that ends a name (byte 0x20)");
     EXPECT_EQ(FileBytes(target), "kept bytes");
     EXPECT_TRUE(object.IsDirty());
 }
