@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "joboptions/joboptions_syntax.h"
 #include "joboptions/joboptions_values.h"
@@ -201,8 +202,17 @@ void RaiseUnwritable(const UnwritableValue& unwritable) {
 
 namespace {
 
+// One step of a key path: a key (the iterator's text, valid while the walk
+// stands on it) or an array index.
+struct PathStep {
+    const char* key;  // none: an index
+    size_t length;
+    uint32_t index;
+};
+
 // The walk of FindUnwritable: the writer's kinds and limits, every fault
-// reported instead of the first raised.
+// reported instead of the first raised. The path is kept as steps and
+// spelt out only for a fault.
 class UnwritableWalk {
 public:
     explicit UnwritableWalk(UnwritableVisitor& visitor) : visitor_(visitor) {}
@@ -214,18 +224,17 @@ public:
             const char* key = procs_.iteratorCurKey(it);
             if (key == nullptr) KOV_T_NMT::RaiseInvalidContainer();
             const size_t length = std::strlen(key);
-            const size_t mark = path_.size();
-            AppendKeyToPath(path_, key, length);
+            path_.push_back({key, length, 0});
             KOVContainer member = procs_.dictGet(dict, keys_.OfText(key));
             if (member == nullptr) KOV_T_NMT::RaisePOSError("CPOSDict::Get failed");
             if (level == 0 && std::strcmp(key, kTrailerKey) == 0) {
                 Trailer(member);
             } else if (const WriteFault fault = KeyFault(key, length)) {
-                visitor_.Found(path_, fault);
+                Report(fault);
             } else {
                 Value(member, level + 1);
             }
-            path_.resize(mark);
+            path_.pop_back();
         }
     }
 
@@ -233,18 +242,29 @@ private:
     void Array(KOVContainer array, int32_t level) {
         const uint32_t count = procs_.arrayCount(array);
         for (uint32_t index = 0; index < count; ++index) {
-            const size_t mark = path_.size();
-            AppendIndexToPath(path_, index);
+            path_.push_back({nullptr, 0, index});
             KOVContainer member = procs_.arrayGetAt(array, index);
             if (member == nullptr) KOV_T_NMT::RaisePOSError("CPOSArray::GetAt subscript failed");
             Value(member, level + 1);
-            path_.resize(mark);
+            path_.pop_back();
         }
     }
 
     void Value(KOVContainer value, int32_t level) {
         const WriteFault fault = FaultOf(value, level);
-        if (fault) visitor_.Found(path_, fault);
+        if (fault) Report(fault);
+    }
+
+    void Report(const WriteFault& fault) {
+        KOVText path;
+        for (const PathStep& step : path_) {
+            if (step.key != nullptr) {
+                AppendKeyToPath(path, step.key, step.length);
+            } else {
+                AppendIndexToPath(path, step.index);
+            }
+        }
+        visitor_.Found(path, fault);
     }
 
     WriteFault FaultOf(KOVContainer value, int32_t level) {
@@ -297,13 +317,13 @@ private:
                                  reinterpret_cast<const char*>(procs_.binBytes(value)),
                                  procs_.binSize(value));
         }
-        if (fault) visitor_.Found(path_, fault);
+        if (fault) Report(fault);
     }
 
     UnwritableVisitor& visitor_;
     ValueProcs procs_;
     KeyAtoms keys_;
-    KOVText path_;
+    std::vector<PathStep, KOV_T_NMT::KOVAllocator<PathStep>> path_;
 };
 
 }  // namespace
