@@ -80,7 +80,91 @@ int Status(pid_t pid) {
     return 128 + WTERMSIG(status);
 }
 
+// Standard output as the invocation wants it, in the child before exec.
+void RedirectOutput(const Invocation& invocation) {
+    if (!invocation.outputPath.empty()) {
+        const int fd = open(invocation.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) _exit(126);
+        dup2(fd, 1);
+        close(fd);
+    } else if (invocation.outputClosed) {
+        int closed[2];
+        if (pipe(closed) != 0) _exit(126);
+        dup2(closed[1], 1);
+        close(closed[0]);
+        close(closed[1]);
+    }
+}
+
+size_t Occurrences(const std::string& text, const std::string& fragment) {
+    size_t count = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos;
+         at = text.find(fragment, at + fragment.size())) {
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace
+
+Started::Started(const Invocation& invocation) {
+    signal(SIGPIPE, SIG_IGN);
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {null, out[0], out[1], err[0], err[1]}) close(fd);
+        ExecTool(invocation);
+    }
+    close(out[1]);
+    close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+}
+
+Started::~Started() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        Finish();
+    }
+}
+
+bool Started::WaitForError(const std::string& fragment, size_t count) {
+    while (Occurrences(outcome_.err, fragment) < count) {
+        if (out_ < 0 && err_ < 0) return false;
+        std::vector<pollfd> fds;
+        if (out_ >= 0) fds.push_back({out_, POLLIN, 0});
+        if (err_ >= 0) fds.push_back({err_, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), 60000) <= 0) throw std::runtime_error("the tool hangs");
+        for (const pollfd& p : fds) {
+            if (p.revents == 0) continue;
+            char buffer[8192];
+            const ssize_t n = read(p.fd, buffer, sizeof buffer);
+            if (n > 0) {
+                (p.fd == out_ ? outcome_.out : outcome_.err).append(buffer, static_cast<size_t>(n));
+            } else {
+                close(p.fd);
+                (p.fd == out_ ? out_ : err_) = -1;
+            }
+        }
+    }
+    return true;
+}
+
+Outcome Started::Finish() {
+    if (pid_ <= 0) return outcome_;
+    Pump(-1, "", out_, err_, outcome_);
+    out_ = err_ = -1;
+    outcome_.status = Status(pid_);
+    pid_ = -1;
+    return outcome_;
+}
 
 Outcome Run(const Invocation& invocation) {
     signal(SIGPIPE, SIG_IGN);
@@ -106,6 +190,7 @@ Outcome Run(const Invocation& invocation) {
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        RedirectOutput(invocation);
         ExecTool(invocation);
     }
     close(in[0]);

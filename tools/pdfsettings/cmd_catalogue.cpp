@@ -14,7 +14,7 @@ namespace {
 
 std::string PlainText(const Value* value) {
     if (value == nullptr) return "";
-    if (value->kind == Value::Kind::UnicodeString) return Utf16ToUtf8(value->units);
+    if (value->kind == Value::Kind::UnicodeString) return Printable(Utf16ToUtf8(value->units));
     return JoboptionsText(*value);
 }
 
@@ -31,7 +31,7 @@ std::string ShowHideText(const Value* rows) {
     std::string shown;
     for (const auto& row : rows->entries) {
         std::string& list = row.second.IsNumber() && row.second.number == 0 ? hidden : shown;
-        list += (list.empty() ? "" : ", ") + BytesAsUtf8(row.first);
+        list += (list.empty() ? "" : ", ") + Printable(row.first);
     }
     std::string out;
     if (!hidden.empty()) out = "hidden in " + hidden;

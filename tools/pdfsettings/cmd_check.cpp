@@ -8,10 +8,25 @@
 #include "value_json.h"
 
 namespace pdfsettings_tool {
+namespace {
+
+// A given schema is tried once on empty settings before any file, so that a
+// fault of the schema is reported as the schema's, not as each file's.
+void CheckSchema(Session& session, const std::string& schemaFile, const std::string& schema) {
+    try {
+        const HostRef empty = session.Calls().FromText("", schema);
+        session.Calls().Validate(empty.get());
+    } catch (const ToolError& error) {
+        throw ToolError(schemaFile + ": " + error.what());
+    }
+}
+
+}  // namespace
 
 int RunCheck(Session& session, const CheckOptions& options) {
     const std::string schema =
         options.schemaFile.empty() ? session.StandardSchema() : ReadWholeFile(options.schemaFile);
+    if (!options.schemaFile.empty()) CheckSchema(session, options.schemaFile, schema);
     const Palette palette = Palette::ForStandardOutput();
     Json report = Json::array();
     bool unreadable = false;
@@ -28,7 +43,8 @@ int RunCheck(Session& session, const CheckOptions& options) {
                     {{"file", BytesAsUtf8(file)}, {"error", BytesAsUtf8(error.what())}});
             } else {
                 std::cout.flush();
-                std::cerr << "pdfsettings: " << file << ": " << error.what() << "\n";
+                std::cerr << "pdfsettings: " << Printable(file) << ": " << Printable(error.what())
+                          << "\n";
             }
             continue;
         }
@@ -40,10 +56,11 @@ int RunCheck(Session& session, const CheckOptions& options) {
             }
             report.push_back({{"file", BytesAsUtf8(file)}, {"findings", list}});
         } else if (findings.empty()) {
-            std::cout << file << ": valid\n";
+            std::cout << Printable(file) << ": valid\n";
         } else {
             for (const Finding& f : findings) {
-                std::cout << file << ": " << palette.Red(f.key) << ": " << f.message << "\n";
+                std::cout << Printable(file) << ": " << palette.Red(Printable(f.key)) << ": "
+                          << Printable(f.message) << "\n";
             }
         }
     }

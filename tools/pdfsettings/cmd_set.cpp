@@ -7,13 +7,21 @@
 #include "host_values.h"
 #include "output.h"
 #include "tool_error.h"
+#include "unicode.h"
+#include "value_parse.h"
+#include "value_text.h"
 
 namespace pdfsettings_tool {
 namespace {
 
+// The entry after the settings dictionary: the reader puts there whatever
+// follows it, and the writer writes it back as PostScript that runs.
+constexpr const char* kTrailerKey = "TarvekData";
+
 struct Assignment {
+    std::string argument;           // as given, for messages
     std::vector<std::string> path;  // key names, outermost first
-    std::string value;              // one joboptions value
+    Value value;                    // as typed
 };
 
 bool IsKeyName(const std::string& name) {
@@ -29,34 +37,35 @@ bool IsKeyName(const std::string& name) {
 Assignment ParseAssignment(const std::string& argument) {
     const size_t equals = argument.find('=');
     if (equals == std::string::npos || equals == 0) {
-        throw ToolError("not KEY=VALUE: " + argument);
+        throw ToolError("not KEY=VALUE: " + Printable(argument));
     }
     Assignment assignment;
+    assignment.argument = argument;
     const std::string key = argument.substr(0, equals);
     size_t start = 0;
     for (;;) {
         const size_t dot = key.find('.', start);
         assignment.path.push_back(key.substr(start, dot - start));
-        if (!IsKeyName(assignment.path.back())) throw ToolError("not a key: " + key);
+        if (!IsKeyName(assignment.path.back())) throw ToolError("not a key: " + Printable(key));
         if (dot == std::string::npos) break;
         start = dot + 1;
     }
-    assignment.value = argument.substr(equals + 1);
-    return assignment;
-}
-
-// The value read by the component's own joboptions reader, from a
-// parameter dictionary that holds nothing else.
-HostRef ReadJoboptionsValue(Session& session, const std::string& value, const std::string& schema) {
-    const std::string text = "<< /V " + value + "\r\n>> settarvekparams\r\n";
-    const HostRef settings = session.Calls().FromText(text, schema);
-    const HostRef dict = session.Calls().Settings(settings.get());
-    const Value read = ReadValue(dict.get());
-    if (read.entries.size() != 1 || read.entries[0].first != "V") {
-        throw ToolError("not one joboptions value: " + value);
+    if (assignment.path.size() == 1 && assignment.path[0] == kTrailerKey) {
+        throw ToolError(Printable(argument) + ": " + kTrailerKey +
+                        " is not a setting: it holds the PostScript written after the settings, "
+                        "which the interpreter runs, so set does not write it");
     }
-    const Atom key("V");
-    return HostRef::Hold(Host().get(dict.get(), key.get()), "the component lost the value");
+    try {
+        ParsedValue parsed = ParseValueText(argument.substr(equals + 1));
+        for (const std::string& note : parsed.notes) {
+            std::cerr << "pdfsettings: " << Printable(argument) << ": " << Printable(note) << "\n";
+        }
+        assignment.value = std::move(parsed.value);
+    } catch (const ValueSyntaxError& error) {
+        throw ToolError(Printable(argument) + ": " + Printable(error.what()) + " (at byte " +
+                        std::to_string(equals + 1 + error.Offset() + 1) + " of the argument)");
+    }
+    return assignment;
 }
 
 // The dictionary at the end of the path inside the merge dictionary: a
@@ -72,7 +81,7 @@ KOVContainer DictionaryAt(KOVContainer merge, KOVContainer current,
             // Below the top level the merge dictionary already holds a deep copy.
             KOVContainer existing = i == 0 ? h.get(current, key.get()) : nullptr;
             if (existing != nullptr && h.isDict(existing) == 0) {
-                throw ToolError(path[0] + " is not a dictionary");
+                throw ToolError(Printable(path[0]) + " is not a dictionary");
             }
             const HostRef made = existing != nullptr ? CloneHostValue(existing)
                                                      : HostRef::Hold(h.newDict(), "out of memory");
@@ -81,26 +90,69 @@ KOVContainer DictionaryAt(KOVContainer merge, KOVContainer current,
         } else if (h.isDict(child) == 0) {
             std::string prefix;
             for (size_t j = 0; j <= i; ++j) prefix += (j > 0 ? "." : "") + path[j];
-            throw ToolError(prefix + " is not a dictionary");
+            throw ToolError(Printable(prefix) + " is not a dictionary");
         }
         node = child;
     }
     return node;
 }
 
+bool HoldsNumber(const Value& value) {
+    if (value.IsNumber()) return true;
+    for (const Value& member : value.members) {
+        if (HoldsNumber(member)) return true;
+    }
+    for (const auto& entry : value.entries) {
+        if (HoldsNumber(entry.second)) return true;
+    }
+    return false;
+}
+
+// Writes the value under its key as the component will, reads the text back
+// and refuses a value that would not come back as it was typed: the writer
+// gives numbers single precision and at most five decimals (one or two for
+// the keys with a format of their own), and writes strings and names byte for
+// byte without escaping them.
+void CheckStoredAsTyped(Session& session, const std::string& schema, const Assignment& assignment) {
+    const std::string& key = assignment.path.back();
+    const HostRef dict = MakeHostValue(Value::Dict({{key, assignment.value}}));
+    const HostRef settings = session.Calls().FromDict(dict.get(), schema);
+    const std::string text = session.Calls().JobOptionsText(settings.get());
+    const std::string argument = Printable(assignment.argument);
+    Value stored;
+    try {
+        const HostRef reread = session.Calls().FromText(text, schema);
+        const HostRef readDict = session.Calls().Settings(reread.get());
+        stored = ReadValue(readDict.get());
+    } catch (const ToolError& error) {
+        throw ToolError(argument + ": cannot be stored as typed: the text written for it does " +
+                        "not read back (" + error.what() + ")");
+    }
+    const Value* back = stored.Find(key);
+    if (back != nullptr && *back == assignment.value) return;
+    std::string reason = argument + ": cannot be stored as typed: it would read back as " +
+                         (back != nullptr ? JoboptionsText(*back) : std::string("nothing"));
+    if (HoldsNumber(assignment.value)) {
+        reason += " (numbers are stored in single precision with at most five decimals)";
+    }
+    throw ToolError(reason);
+}
+
 }  // namespace
 
 int RunSet(Session& session, const SetOptions& options) {
+    const std::string schema = session.StandardSchema();
     std::vector<Assignment> assignments;
     for (const std::string& argument : options.assignments) {
         assignments.push_back(ParseAssignment(argument));
+        CheckStoredAsTyped(session, schema, assignments.back());
     }
-    const std::string schema = session.StandardSchema();
-    const HostRef settings = session.OpenNamed(options.file, schema);
+    FileLock lock;
+    const HostRef settings = session.OpenForChange(options.file, schema, lock);
     const HostRef current = session.Calls().Settings(settings.get());
     const HostRef merge = HostRef::Hold(Host().newDict(), "out of memory");
     for (const Assignment& assignment : assignments) {
-        const HostRef value = ReadJoboptionsValue(session, assignment.value, schema);
+        const HostRef value = MakeHostValue(assignment.value);
         KOVContainer target = DictionaryAt(merge.get(), current.get(), assignment.path);
         const Atom key(assignment.path.back());
         Host().put(target, key.get(), value.get());
@@ -109,7 +161,8 @@ int RunSet(Session& session, const SetOptions& options) {
     if (!findings.empty()) {
         const Palette palette = Palette::ForStandardOutput();
         for (const Finding& f : findings) {
-            std::cout << options.file << ": " << palette.Red(f.key) << ": " << f.message << "\n";
+            std::cout << Printable(options.file) << ": " << palette.Red(Printable(f.key)) << ": "
+                      << Printable(f.message) << "\n";
         }
         return 1;
     }

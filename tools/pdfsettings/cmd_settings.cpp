@@ -37,7 +37,10 @@ int RunFmt(Session& session, const FmtOptions& options) {
     if (options.inPlace && options.file == "-") {
         throw ToolError("fmt -i needs a file to write back, not standard input");
     }
-    const HostRef settings = session.OpenNamed(options.file, session.StandardSchema());
+    FileLock lock;
+    const HostRef settings =
+        options.inPlace ? session.OpenForChange(options.file, session.StandardSchema(), lock)
+                        : session.OpenNamed(options.file, session.StandardSchema());
     Emit(session, settings.get(), options.inPlace ? options.file : options.out);
     return 0;
 }

@@ -7,7 +7,9 @@
 #include "books.h"
 #include "commands.h"
 #include "host_platform.h"
+#include "standard_output.h"
 #include "tool_error.h"
+#include "unicode.h"
 
 #ifndef PDFSETTINGS_TOOL_VERSION
 #define PDFSETTINGS_TOOL_VERSION "unknown"
@@ -45,8 +47,7 @@ int CheckBooks(int status) {
     return 3;
 }
 
-int Main(int argc, char** argv) {
-    UseBinaryStandardStreams();
+int RunCommandLine(int argc, char** argv) {
     CLI::App app{kDescription, "pdfsettings"};
     app.fallthrough();
     // The same command line on every system: a leading '/' is a path (or a
@@ -163,17 +164,20 @@ int Main(int argc, char** argv) {
             if (name == "new") status = RunNew(session, made);
             if (name == "diff") status = RunDiff(session, diff);
             if (name == "schema") status = RunSchema(session, schema);
-        } catch (const ToolError& error) {
-            std::cout.flush();
-            std::cerr << "pdfsettings: " << error.what() << "\n";
-            status = 2;
         } catch (const std::exception& error) {
+            // Names of files, keys and values in the text reach a terminal.
             std::cout.flush();
-            std::cerr << "pdfsettings: " << error.what() << "\n";
+            std::cerr << "pdfsettings: " << Printable(error.what()) << "\n";
             status = 2;
         }
     }
-    std::cout.flush();
+    return status;
+}
+
+int Main(int argc, char** argv) {
+    UseBinaryStandardStreams();
+    CheckedStandardOutput output;
+    const int status = output.Finish(RunCommandLine(argc, argv));
     return CheckBooks(status);
 }
 

@@ -52,11 +52,10 @@ std::string AlignedRows(const std::vector<std::vector<std::string>>& rows) {
 }
 
 void WriteStandardOutput(const std::string& bytes) {
+    // Whether the bytes arrived is checked once for the whole run, when
+    // standard output is closed (CheckedStandardOutput).
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::cout.flush();
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
-        throw ToolError(std::string("cannot write to standard output: ") + std::strerror(errno));
-    }
-    std::fflush(stdout);
 }
 
 std::string ReadStandardInput() {

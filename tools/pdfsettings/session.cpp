@@ -1,8 +1,11 @@
 #include "session.h"
 
+#include <iostream>
+
 #include "host_values.h"
 #include "output.h"
 #include "tool_error.h"
+#include "unicode.h"
 
 namespace pdfsettings_tool {
 
@@ -29,6 +32,19 @@ HostRef Session::OpenNamed(const std::string& file, const std::string& schema) {
     } catch (const ToolError& error) {
         throw ToolError((file == "-" ? std::string("standard input") : file) + ": " + error.what());
     }
+}
+
+HostRef Session::OpenForChange(const std::string& file, const std::string& schema, FileLock& lock) {
+    if (file != "-") {
+        std::string reason;
+        const auto waiting = [&file] {
+            std::cout.flush();
+            std::cerr << "pdfsettings: " << Printable(file)
+                      << ": waiting for another run that is changing it\n";
+        };
+        if (!lock.Acquire(file, waiting, &reason)) throw ToolError(file + ": " + reason);
+    }
+    return OpenNamed(file, schema);
 }
 
 SchemaInfo Session::Schema() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "component.h"
+#include "host_platform.h"
 #include "host_refs.h"
 #include "schema_info.h"
 #include "settings_calls.h"
@@ -26,6 +27,10 @@ public:
     // The same, a failure naming the file ("standard input" for "-") before
     // the component's reason, for the commands that read one file.
     HostRef OpenNamed(const std::string& file, const std::string& schema);
+    // The same for a run that writes the file back, with the file locked
+    // first (see FileLock) so that no other run changes it between this
+    // run's read and its write. Standard input is not locked.
+    HostRef OpenForChange(const std::string& file, const std::string& schema, FileLock& lock);
     std::string StandardSchema() { return Started().StandardSchema(); }
     // The standard schema and the default settings, read with the host's notation parser.
     SchemaInfo Schema();

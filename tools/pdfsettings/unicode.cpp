@@ -118,6 +118,55 @@ std::string BytesAsUtf8(const std::string& bytes) {
     return out;
 }
 
+namespace {
+
+bool IsControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+void AppendEscape(std::string& out, unsigned char byte) {
+    if (byte == '\n') {
+        out += "\\n";
+    } else if (byte == '\r') {
+        out += "\\r";
+    } else if (byte == '\t') {
+        out += "\\t";
+    } else {
+        out += '\\';
+        out += static_cast<char>('0' + (byte >> 6));
+        out += static_cast<char>('0' + ((byte >> 3) & 7));
+        out += static_cast<char>('0' + (byte & 7));
+    }
+}
+
+}  // namespace
+
+std::string Printable(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        char32_t c = 0;
+        size_t length = Utf8SequenceAt(bytes, pos, &c);
+        const bool valid = length > 0;
+        if (!valid) {
+            c = static_cast<unsigned char>(bytes[pos]);
+            length = 1;
+        }
+        if (IsControl(c)) {
+            for (size_t i = 0; i < length; ++i) {
+                AppendEscape(out, static_cast<unsigned char>(bytes[pos + i]));
+            }
+        } else if (valid) {
+            out.append(bytes, pos, length);
+        } else {
+            AppendUtf8(out, c);
+        }
+        pos += length;
+    }
+    return out;
+}
+
 size_t DisplayWidth(const std::string& utf8) {
     size_t width = 0;
     for (char c : utf8) {
