@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "file_problems.h"
 #include "output.h"
 #include "tool_error.h"
 #include "unicode.h"
@@ -38,13 +39,13 @@ int RunCheck(Session& session, const CheckOptions& options) {
             findings = session.Calls().Validate(settings.get());
         } catch (const ToolError& error) {
             unreadable = true;
+            const std::string text =
+                file == "-" ? error.what() : WithReadReason(file, error.what());
             if (options.json) {
-                report.push_back(
-                    {{"file", BytesAsUtf8(file)}, {"error", BytesAsUtf8(error.what())}});
+                report.push_back({{"file", BytesAsUtf8(file)}, {"error", BytesAsUtf8(text)}});
             } else {
                 std::cout.flush();
-                std::cerr << "pdfsettings: " << Printable(file) << ": " << Printable(error.what())
-                          << "\n";
+                std::cerr << "pdfsettings: " << Printable(file) << ": " << Printable(text) << "\n";
             }
             continue;
         }

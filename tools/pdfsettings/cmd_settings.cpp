@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "file_problems.h"
 #include "host_values.h"
 #include "output.h"
 #include "tool_error.h"
@@ -15,7 +16,11 @@ void Emit(Session& session, KOVContainer settings, const std::string& out) {
     if (out.empty() || out == "-") {
         WriteStandardOutput(session.Calls().JobOptionsText(settings));
     } else {
-        session.Calls().Write(settings, out);
+        try {
+            session.Calls().Write(settings, out);
+        } catch (const ToolError& error) {
+            throw ToolError(out + ": " + WithWriteReason(out, error.what()));
+        }
     }
 }
 

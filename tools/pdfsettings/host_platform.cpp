@@ -151,6 +151,19 @@ bool SameFile(HANDLE a, HANDLE b) {
 
 }  // namespace
 
+std::string ProbeCreateIn(const std::string& folder) {
+    const std::wstring name =
+        Wide(folder) + L"\\.pdfsettings-probe-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_EXISTS ? std::string() : SystemReason(error);
+    }
+    CloseHandle(file);
+    return std::string();
+}
+
 bool FileLock::Acquire(const std::string& path, const std::function<void()>& onWait,
                        std::string* reason) {
     Release();
@@ -260,6 +273,15 @@ int WriteStandardOutputBytes(const char* bytes, size_t count) {
 int CloseStandardOutput() {
     // EINTR leaves the descriptor closed on Linux; nothing was lost then.
     return close(STDOUT_FILENO) == 0 || errno == EINTR ? 0 : errno;
+}
+
+std::string ProbeCreateIn(const std::string& folder) {
+    const std::string name = folder + "/.pdfsettings-probe-" + std::to_string(getpid());
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST ? std::string() : std::strerror(errno);
+    close(fd);
+    unlink(name.c_str());
+    return std::string();
 }
 
 bool FileLock::Acquire(const std::string& path, const std::function<void()>& onWait,

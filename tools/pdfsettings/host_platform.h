@@ -47,6 +47,10 @@ int WriteStandardOutputBytes(const char* bytes, size_t count);
 // Closes standard output; 0, or the errno value the system answered.
 int CloseStandardOutput();
 
+// Creates and at once removes a new empty file in the folder, to learn
+// whether files can be made there; empty, or the system's reason.
+std::string ProbeCreateIn(const std::string& folder);
+
 // An exclusive advisory lock on a file, held from Acquire until the object
 // dies. Every run that changes a settings file takes it around its whole
 // read, merge and write, so that no run writes over a change it did not read.

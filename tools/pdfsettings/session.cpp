@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "file_problems.h"
 #include "host_values.h"
 #include "output.h"
 #include "tool_error.h"
@@ -30,7 +31,8 @@ HostRef Session::OpenNamed(const std::string& file, const std::string& schema) {
     try {
         return Open(file, schema);
     } catch (const ToolError& error) {
-        throw ToolError((file == "-" ? std::string("standard input") : file) + ": " + error.what());
+        if (file == "-") throw ToolError(std::string("standard input: ") + error.what());
+        throw ToolError(file + ": " + WithReadReason(file, error.what()));
     }
 }
 
