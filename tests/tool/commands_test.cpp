@@ -172,7 +172,7 @@ const Case kCases[] = {
      {"set", "{work}/Screen Slides.joboptions", "A/B=1"},
      2,
      "",
-     "pdfsettings: not a key: A/B\n"},
+     "pdfsettings: not a key path: A/B (a key name holds a delimiter)\n"},
     {"set unknown value",
      {"set", "{work}/Screen Slides.joboptions", "Binding=Left"},
      2,
@@ -189,10 +189,61 @@ const Case kCases[] = {
      "",
      "pdfsettings: Binding=/Left /Right 1: more follows the value: /Right 1"},
     {"set below a value that is no dictionary",
-     {"set", "{work}/Screen Slides.joboptions", "AutoRotatePages.Side=/Left"},
+     {"set", "--force", "{work}/Screen Slides.joboptions", "AutoRotatePages.Side=/Left"},
      2,
      "",
-     "pdfsettings: AutoRotatePages is not a dictionary\n"},
+     "pdfsettings: AutoRotatePages.Side=/Left: AutoRotatePages is not a dictionary\n"},
+    // Keys the standard schema does not declare, nearest ones suggested.
+    {"set undeclared key",
+     {"set", "{work}/Screen Slides.joboptions", "ColorImageResolutoin=120"},
+     2,
+     "",
+     "pdfsettings: ColorImageResolutoin=120: the standard schema has no key ColorImageResolutoin "
+     "(did you mean ColorImageResolution, "},
+    {"set undeclared nested key",
+     {"set", "{work}/Screen Slides.joboptions", "ColorImageDict.QFactr=0.5"},
+     2,
+     "",
+     "the standard schema has no key ColorImageDict.QFactr (did you mean ColorImageDict.QFactor?)"
+     "; --force sets it anyway\n"},
+    {"set undeclared key by force",
+     {"set", "--force", "{work}/Screen Slides.joboptions", "ColorImageResolutoin=120"},
+     0,
+     "",
+     ""},
+    {"set a member beyond the array",
+     {"set", "{work}/Prepress Proof.joboptions", "OtherNamespaces[7].IncludeSlug=true"},
+     2,
+     "",
+     "pdfsettings: OtherNamespaces[7].IncludeSlug=true: OtherNamespaces has 3 members, so no "
+     "OtherNamespaces[7]\n"},
+    {"set a bad member path",
+     {"set", "{work}/Prepress Proof.joboptions", "OtherNamespaces[x].IncludeSlug=true"},
+     2,
+     "",
+     "pdfsettings: not a key path: OtherNamespaces[x].IncludeSlug (an array member is written "},
+    {"unset a missing key",
+     {"unset", "{work}/Screen Slides.joboptions", "ColorACSImageDict.QFactr"},
+     2,
+     "",
+     "pdfsettings: {work}/Screen Slides.joboptions: no key ColorACSImageDict.QFactr (did you mean "
+     "ColorACSImageDict.QFactor?)\n"},
+    {"unset the trailer",
+     {"unset", "{work}/Screen Slides.joboptions", "TarvekData"},
+     2,
+     "",
+     "pdfsettings: TarvekData: TarvekData is not a setting"},
+    {"unset leaving invalid settings",
+     {"unset", "{work}/Screen Slides.joboptions", "ColorACSImageDict.QFactor"},
+     1,
+     "{work}/Screen Slides.joboptions: ColorACSImageDict.QFactor: ",
+     ""},
+    {"check strict",
+     {"check", "--strict", "{work}/Screen Slides.joboptions"},
+     1,
+     "{work}/Screen Slides.joboptions: OtherNamespaces[2].SlideTransitions: not a key of the "
+     "standard schema\n",
+     ""},
     {"set invalid",
      {"set", "{work}/Screen Slides.joboptions", "ColorImageResolution=5"},
      1,
@@ -209,10 +260,21 @@ const Case kCases[] = {
      "",
      ""},
     {"schema unknown key",
-     {"schema", "Nope"},
+     {"schema", "Xyzzy"},
      2,
      "",
-     "pdfsettings: the standard schema has no key Nope\n"},
+     "pdfsettings: the standard schema has no key Xyzzy\n"},
+    {"schema misspelt key",
+     {"schema", "colorimageresolutoin"},
+     2,
+     "",
+     "pdfsettings: the standard schema has no key colorimageresolutoin (did you mean "
+     "ColorImageResolution, "},
+    {"schema of an array member",
+     {"schema", "OtherNamespaces[1].MetricUnit"},
+     0,
+     "type      MetricUnitParams\ncategory  string\noneof     [inch cm mm pixel point]\n",
+     ""},
     {"schema key",
      {"schema", "ColorImageResolution"},
      0,
@@ -350,6 +412,35 @@ TEST_F(Commands, SetWritesNothingWhenTheMergeHasFindings) {
     EXPECT_EQ(set.status, 1);
     EXPECT_EQ(set.out.rfind(copy + ": Binding: ", 0), 0u) << set.out;
     EXPECT_EQ(ReadFile(copy), before);
+}
+
+TEST_F(Commands, PathsThatShowPrintsWorkInSetAndUnset) {
+    const std::string copy = Copy("Prepress Proof");
+    ASSERT_EQ(
+        Tool({"set", copy, "OtherNamespaces[1].IncludeSlug=false", "ColorImageDict.HSamples[0]=2"})
+            .status,
+        0);
+    const Outcome shown = Tool({"show", copy});
+    EXPECT_TRUE(
+        std::regex_search(shown.out, std::regex("\nOtherNamespaces\\[1\\]\\.IncludeSlug +false\n")))
+        << shown.out;
+    EXPECT_TRUE(
+        std::regex_search(shown.out, std::regex("\nColorImageDict\\.HSamples +\\[2 1 1 1\\]\n")));
+    // Everything else stays: the other members, the other keys and the trailer.
+    const json before = json::parse(Tool({"show", "--json", Sample("Prepress Proof")}).out);
+    json after = json::parse(Tool({"show", "--json", copy}).out);
+    after["OtherNamespaces"][1]["IncludeSlug"] = true;
+    after["ColorImageDict"]["HSamples"][0] = 1;
+    EXPECT_EQ(after, before);
+
+    const Outcome unset = Tool({"unset", copy, "OtherNamespaces[1].IncludeSlug", "Binding"});
+    EXPECT_EQ(unset.status, 0) << unset.err;
+    const json removed = json::parse(Tool({"show", "--json", copy}).out);
+    EXPECT_FALSE(removed["OtherNamespaces"][1].contains("IncludeSlug"));
+    EXPECT_TRUE(removed["OtherNamespaces"][1].contains("CropImagesToFrames"));
+    EXPECT_FALSE(removed.contains("Binding"));
+    EXPECT_EQ(removed["TarvekData"], before["TarvekData"]);
+    EXPECT_EQ(Tool({"check", copy}).status, 0);
 }
 
 TEST_F(Commands, SetToStandardOutputOrAnotherFile) {

@@ -64,7 +64,7 @@ const ValueCase kValueCases[] = {
     {"ColorImageResolution=300 junk", 2, "more follows the value: junk", nullptr},
     {"CalCMYKProfile=(a) /Evil (x", 2, "more follows the value: /Evil (x", nullptr},
     {"CalCMYKProfile=(open (inner)", 2, "the string is not closed with ')'", nullptr},
-    {"HSamples=[1 2", 2, "the array is not closed with ']'", nullptr},
+    {"ColorACSImageDict.HSamples=[1 2", 2, "the array is not closed with ']'", nullptr},
     {"Description=<< /ENU >>", 2, "the key /ENU has no value", nullptr},
     {"ColorImageResolution=08", 2, "not a number: 08 (a leading 0 starts an octal number)",
      nullptr},

@@ -3,6 +3,7 @@
 
 #include "commands.h"
 #include "file_problems.h"
+#include "host_values.h"
 #include "output.h"
 #include "tool_error.h"
 #include "unicode.h"
@@ -24,11 +25,18 @@ void CheckSchema(Session& session, const std::string& schemaFile, const std::str
 
 }  // namespace
 
+void PrintFindings(const std::string& file, const std::vector<Finding>& findings) {
+    const Palette palette = Palette::ForStandardOutput();
+    for (const Finding& f : findings) {
+        std::cout << Printable(file) << ": " << palette.Red(Printable(f.key)) << ": "
+                  << Printable(f.message) << "\n";
+    }
+}
+
 int RunCheck(Session& session, const CheckOptions& options) {
     const std::string schema =
         options.schemaFile.empty() ? session.StandardSchema() : ReadWholeFile(options.schemaFile);
     if (!options.schemaFile.empty()) CheckSchema(session, options.schemaFile, schema);
-    const Palette palette = Palette::ForStandardOutput();
     Json report = Json::array();
     bool unreadable = false;
     bool withFindings = false;
@@ -37,6 +45,12 @@ int RunCheck(Session& session, const CheckOptions& options) {
         try {
             const HostRef settings = session.Open(file, schema);
             findings = session.Calls().Validate(settings.get());
+            if (options.strict) {
+                const HostRef dict = session.Calls().Settings(settings.get());
+                for (auto& undeclared : session.Schema().Undeclared(ReadValue(dict.get()))) {
+                    findings.push_back({undeclared.first, undeclared.second});
+                }
+            }
         } catch (const ToolError& error) {
             unreadable = true;
             const std::string text =
@@ -59,10 +73,7 @@ int RunCheck(Session& session, const CheckOptions& options) {
         } else if (findings.empty()) {
             std::cout << Printable(file) << ": valid\n";
         } else {
-            for (const Finding& f : findings) {
-                std::cout << Printable(file) << ": " << palette.Red(Printable(f.key)) << ": "
-                          << Printable(f.message) << "\n";
-            }
+            PrintFindings(file, findings);
         }
     }
     if (options.json) std::cout << JsonText(report);

@@ -24,6 +24,14 @@ void Emit(Session& session, KOVContainer settings, const std::string& out) {
     }
 }
 
+void RefuseTrailerKey(const std::vector<PathStep>& steps, const std::string& argument) {
+    if (steps.size() == 1 && steps[0].key == "TarvekData") {
+        throw ToolError(argument +
+                        ": TarvekData is not a setting: it holds the PostScript written after "
+                        "the settings, which the interpreter runs, so set and unset leave it be");
+    }
+}
+
 int RunShow(Session& session, const ShowOptions& options) {
     const HostRef settings = session.OpenNamed(options.file, session.StandardSchema());
     const HostRef dict = session.Calls().Settings(settings.get());

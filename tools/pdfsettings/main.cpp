@@ -94,6 +94,8 @@ int RunCommandLine(int argc, char** argv) {
     checkCommand->add_flag("--json", check.json, "Write the findings as JSON");
     checkCommand->add_option("--schema", check.schemaFile, "A schema text to validate against")
         ->option_text("SCHEMA");
+    checkCommand->add_flag("--strict", check.strict,
+                           "Report keys that the standard schema does not declare as findings");
     checkCommand->add_option("FILE", check.files, "The settings files")->required();
 
     SetOptions set;
@@ -103,10 +105,27 @@ int RunCommandLine(int argc, char** argv) {
         ->required();
     setCommand
         ->add_option("KEY=VALUE", set.assignments,
-                     "A key (ColorImageDict.QFactor for a nested one) and one joboptions value: "
+                     "A key path as show prints it (ColorImageDict.QFactor, "
+                     "OtherNamespaces[0].MetricUnit) and one joboptions value: "
                      "/Name, (text), <hex>, a number, true, false, [ ... ], << ... >>")
         ->required();
     setCommand->add_option("-o,--output", set.out, "Write to OUT instead (- for standard output)")
+        ->option_text("OUT");
+    setCommand->add_flag("--force", set.force,
+                         "Set keys that the standard schema does not declare");
+
+    UnsetOptions unset;
+    auto* unsetCommand =
+        app.add_subcommand("unset", "Remove keys from a file, validate, and write only when valid");
+    unsetCommand->add_option("FILE", unset.file, "The settings file (written back unless -o)")
+        ->required();
+    unsetCommand
+        ->add_option("KEY", unset.keys,
+                     "A key path as show prints it: ColorImageDict.QFactor, "
+                     "OtherNamespaces[0].MetricUnit")
+        ->required();
+    unsetCommand
+        ->add_option("-o,--output", unset.out, "Write to OUT instead (- for standard output)")
         ->option_text("OUT");
 
     NewOptions made;
@@ -161,6 +180,7 @@ int RunCommandLine(int argc, char** argv) {
             if (name == "fmt") status = RunFmt(session, fmt);
             if (name == "check") status = RunCheck(session, check);
             if (name == "set") status = RunSet(session, set);
+            if (name == "unset") status = RunUnset(session, unset);
             if (name == "new") status = RunNew(session, made);
             if (name == "diff") status = RunDiff(session, diff);
             if (name == "schema") status = RunSchema(session, schema);

@@ -49,10 +49,13 @@ HostRef Session::OpenForChange(const std::string& file, const std::string& schem
     return OpenNamed(file, schema);
 }
 
-SchemaInfo Session::Schema() {
-    const Component& component = Started();
-    return SchemaInfo(ReadNotation(component.StandardSchema()),
-                      ReadNotation(component.DefaultSettings()));
+const SchemaInfo& Session::Schema() {
+    if (!schema_) {
+        const Component& component = Started();
+        schema_ = std::make_unique<SchemaInfo>(ReadNotation(component.StandardSchema()),
+                                               ReadNotation(component.DefaultSettings()));
+    }
+    return *schema_;
 }
 
 }  // namespace pdfsettings_tool

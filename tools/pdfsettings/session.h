@@ -32,13 +32,15 @@ public:
     // run's read and its write. Standard input is not locked.
     HostRef OpenForChange(const std::string& file, const std::string& schema, FileLock& lock);
     std::string StandardSchema() { return Started().StandardSchema(); }
-    // The standard schema and the default settings, read with the host's notation parser.
-    SchemaInfo Schema();
+    // The standard schema and the default settings, read with the host's
+    // notation parser on first use.
+    const SchemaInfo& Schema();
 
 private:
     std::string libraryOption_;
     std::unique_ptr<Component> component_;
     std::optional<std::string> standardInput_;
+    std::unique_ptr<SchemaInfo> schema_;
 };
 
 }  // namespace pdfsettings_tool

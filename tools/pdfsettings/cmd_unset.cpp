@@ -1,0 +1,41 @@
+// unset: keys removed from a settings file, which is written only when the
+// settings without them are valid.
+#include "commands.h"
+#include "host_values.h"
+#include "settings_edit.h"
+#include "tool_error.h"
+
+namespace pdfsettings_tool {
+
+int RunUnset(Session& session, const UnsetOptions& options) {
+    std::vector<std::vector<PathStep>> paths;
+    for (const std::string& key : options.keys) {
+        paths.push_back(ParseKeyPath(key));
+        RefuseTrailerKey(paths.back(), key);
+    }
+    const std::string schema = session.StandardSchema();
+    FileLock lock;
+    const HostRef settings = session.OpenForChange(options.file, schema, lock);
+    const HostRef dict = session.Calls().Settings(settings.get());
+    Value remaining = ReadValue(dict.get());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        try {
+            RemoveAt(remaining, paths[i]);
+        } catch (const ToolError& error) {
+            throw ToolError(options.file + ": " + error.what());
+        }
+    }
+    // Merging cannot take a key away: the settings without the keys are made anew.
+    const HostRef rest = MakeHostValue(remaining);
+    const HostRef changed = session.Calls().FromDict(rest.get(), schema);
+    const std::vector<Finding> findings = session.Calls().Validate(changed.get());
+    if (!findings.empty()) {
+        PrintFindings(options.file, findings);
+        return 1;
+    }
+    Emit(session, changed.get(),
+         options.out.empty() && options.file != "-" ? options.file : options.out);
+    return 0;
+}
+
+}  // namespace pdfsettings_tool
