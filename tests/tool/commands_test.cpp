@@ -174,10 +174,11 @@ const Case kCases[] = {
      "",
      "pdfsettings: not a key path: A/B (a key name holds a delimiter)\n"},
     {"set unknown value",
-     {"set", "{work}/Screen Slides.joboptions", "Binding=Left"},
+     {"set", "{work}/Screen Slides.joboptions", "ColorImageResolution=high"},
      2,
      "",
-     "pdfsettings: Binding=Left: not a joboptions value (values look like /Name, (text), "},
+     "pdfsettings: ColorImageResolution=high: not a joboptions value (values look like /Name, "
+     "(text), "},
     {"set dropped value",
      {"set", "{work}/Screen Slides.joboptions", "Binding=(open"},
      2,

@@ -2,6 +2,8 @@
 // from the written file as it was typed; the trailer entry is not a setting.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tool_fixture.h"
 
 namespace {
@@ -59,6 +61,19 @@ const ValueCase kValueCases[] = {
      "  /ColorImageResolution 300\r\n"},
     {"ColorImageResolution=0x12C", 0, "0x12C was read as 300 (hexadecimal)",
      "  /ColorImageResolution 300\r\n"},
+    // Typed by the schema: a bare word for a name, plain text for a text.
+    {"Binding=Left", 0, "", "  /Binding /Left\r\n"},
+    {"CalCMYKProfile=Proof (coated) paper \\ 1", 0, "",
+     "  /CalCMYKProfile (Proof \\(coated\\) paper \\\\ 1)\r\n"},
+    {"Description.ENU=Plain words", 0, "", "    /ENU (Plain words)\r\n"},
+    {"Description.DEU=Gr\xC3\xBC\xC3\x9F"
+     "e",
+     0, "", "    /DEU <FEFF0047007200FC00DF0065>\r\n"},
+    {"Description.DEU=\"Gr\xC3\xBC\xC3\x9F"
+     "e\\n\"",
+     0, "", "    /DEU <FEFF0047007200FC00DF0065000A>\r\n"},
+    {"Description.ENU=<FEFF0041>", 0, "", "    /ENU <FEFF0041>\r\n"},
+    {"Binding=Left Right", 2, "not a joboptions value", nullptr},
     // Not one value.
     {"ColorImageResolution=300abc", 2, "not a number: 300abc", nullptr},
     {"ColorImageResolution=300 junk", 2, "more follows the value: junk", nullptr},
@@ -86,6 +101,27 @@ const ValueCase kValueCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, SetValues, ::testing::ValuesIn(kValueCases),
                          [](const auto& row) { return "row" + std::to_string(row.index); });
+
+TEST_F(ToolEndToEnd, WhatShowPrintsPastedIntoSetChangesNothing) {
+    for (const std::string& name : {std::string("Prepress Proof"), std::string("Standard")}) {
+        const std::string copy = Copy(name);
+        const Outcome shown = Tool({"show", copy});
+        ASSERT_EQ(shown.status, 0);
+        std::vector<std::string> args = {"set", "--force", copy};
+        std::istringstream lines(shown.out);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("TarvekData", 0) == 0) continue;
+            const size_t gap = line.find("  ");
+            const size_t value = line.find_first_not_of(' ', gap);
+            args.push_back(line.substr(0, gap) + "=" + line.substr(value));
+        }
+        ASSERT_GT(args.size(), 50u);
+        const Outcome set = Tool(args);
+        EXPECT_EQ(set.status, 0) << set.err;
+        const Outcome diff = Tool({"diff", Sample(name), copy});
+        EXPECT_EQ(diff.status, 0) << diff.out;
+    }
+}
 
 TEST_F(ToolEndToEnd, SetRefusesWithoutTouchingAnyValueWhenOneIsRefused) {
     const std::string file = Copy("Screen Slides");

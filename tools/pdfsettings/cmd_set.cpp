@@ -1,7 +1,7 @@
 // set: keys merged into a settings file through the component, which
 // validates the merged settings and keeps them only when they are valid.
 #include <iostream>
-#include <map>
+#include <optional>
 
 #include "commands.h"
 #include "host_api.h"
@@ -9,6 +9,7 @@
 #include "output.h"
 #include "settings_edit.h"
 #include "tool_error.h"
+#include "typed_value.h"
 #include "unicode.h"
 #include "value_parse.h"
 #include "value_text.h"
@@ -32,15 +33,25 @@ Assignment ParseAssignment(const std::string& argument, const SchemaInfo& schema
     const std::string key = argument.substr(0, equals);
     assignment.steps = ParseKeyPath(key);
     RefuseTrailerKey(assignment.steps, argument);
-    if (!force) {
-        try {
-            schema.Describe(key);
-        } catch (const ToolError& error) {
-            throw ToolError(argument + ": " + error.what() + "; --force sets it anyway");
+    std::optional<KeyInfo> info;
+    try {
+        info = schema.Describe(key);
+    } catch (const ToolError& error) {
+        if (!force) throw ToolError(argument + ": " + error.what() + "; --force sets it anyway");
+    }
+    const std::string text = argument.substr(equals + 1);
+    try {
+        if (info) {
+            if (std::optional<Value> typed = SchemaTypedValue(schema, *info, text)) {
+                assignment.value = std::move(*typed);
+                return assignment;
+            }
         }
+    } catch (const ToolError& error) {
+        throw ToolError(argument + ": " + error.what());
     }
     try {
-        ParsedValue parsed = ParseValueText(argument.substr(equals + 1));
+        ParsedValue parsed = ParseValueText(text);
         for (const std::string& note : parsed.notes) {
             std::cerr << "pdfsettings: " << Printable(argument) << ": " << Printable(note) << "\n";
         }

@@ -189,8 +189,14 @@ KeyInfo SchemaInfo::Describe(const std::string& keyPath) const {
         }
         done.push_back(step);
     }
-    KeyInfo info;
+    KeyInfo info = DescribeType(type);
     info.key = keyPath;
+    info.defaultValue = defaultValue;
+    return info;
+}
+
+KeyInfo SchemaInfo::DescribeType(const std::string& type) const {
+    KeyInfo info;
     info.type = type;
     info.category = Category(type);
     if (const Value* definition = Definition(type)) {
@@ -198,7 +204,6 @@ KeyInfo SchemaInfo::Describe(const std::string& keyPath) const {
             if (entry.first != "category") info.constraints.push_back(entry);
         }
     }
-    info.defaultValue = defaultValue;
     return info;
 }
 

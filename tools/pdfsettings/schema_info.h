@@ -13,6 +13,14 @@
 namespace pdfsettings_tool {
 
 struct KeyInfo {
+    // The constraint of that keyword, or nullptr.
+    const Value* Constraint(const std::string& keyword) const {
+        for (const auto& entry : constraints) {
+            if (entry.first == keyword) return &entry.second;
+        }
+        return nullptr;
+    }
+
     std::string key;
     std::string type;
     std::string category;
@@ -35,6 +43,8 @@ public:
     // Every key of the settings, at any depth, that the standard schema does
     // not declare where it stands: pairs of key path and message.
     std::vector<std::pair<std::string, std::string>> Undeclared(const Value& settings) const;
+    // A type by its name, with no key and no default.
+    KeyInfo DescribeType(const std::string& type) const;
     // The keys a dictionary type (or a union of them) declares, in schema order.
     std::vector<std::string> KeysOf(const std::string& type) const;
     // The default settings as a settings file holds them: every string whose
