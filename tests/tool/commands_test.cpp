@@ -40,6 +40,12 @@ protected:
                   "<< /ColorImageResolution 5 /Binding /Top >> settarvekparams\n");
         WriteFile(Work() + "/garbage.joboptions", "this is no settings file\n");
         WriteFile(Work() + "/broken-schema.txt", "< PDFSettings < category dict ");
+        WriteFile(Work() + "/bad-value.joboptions",
+                  "% settings\r\n<<\r\n /A 1\r\n /B ?x\r\n>> settarvekparams\r\n");
+        WriteFile(Work() + "/unclosed.joboptions", "<< /A (x) /B 2\n");
+        WriteFile(Work() + "/no-operator.joboptions", "<< /A 1 >> setpagedevice\n");
+        WriteFile(Work() + "/infinite.joboptions",
+                  "<< /Binding /Left /ColorImageResolution 1.0e999 >> settarvekparams\n");
     }
     std::vector<std::string> Expanded(const std::vector<std::string>& args) const {
         std::vector<std::string> out;
@@ -104,7 +110,8 @@ const Case kCases[] = {
      {"check", "{work}/garbage.joboptions"},
      2,
      "",
-     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid\n"},
+     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid "
+     "(reading stopped at line 1, column 1)\n"},
     {"check reports every file, 2 wins",
      {"check", "{work}/missing.joboptions", "{work}/finding.joboptions",
       "{work}/Screen Slides.joboptions"},
@@ -127,6 +134,34 @@ const Case kCases[] = {
      2,
      "",
      "pdfsettings: {work}/none.txt: "},
+    // Where the reading stopped, for the component's reasons.
+    {"check a value of no kind",
+     {"check", "{work}/bad-value.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/bad-value.joboptions: GetValue for joboptions is unknow type (reading "
+     "stopped at line 4, column 5)\n"},
+    {"check an unclosed dictionary",
+     {"check", "{work}/unclosed.joboptions"},
+     2,
+     "",
+     "file is invalid (reading stopped at line 2, column 1)\n"},
+    {"show without the operator",
+     {"show", "{work}/no-operator.joboptions"},
+     2,
+     "",
+     "file is invalid (reading stopped at line 1, column 12)\n"},
+    // A number the writer cannot write is named by its key.
+    {"fmt of a number out of range",
+     {"fmt", "{work}/infinite.joboptions"},
+     2,
+     "",
+     ": ColorImageResolution holds a number out of range (inf)\n"},
+    {"fmt of a number out of range to a file",
+     {"fmt", "{work}/infinite.joboptions", "-o", "{work}/out.joboptions"},
+     2,
+     "",
+     ": ColorImageResolution holds a number out of range (inf)\n"},
     {"show unreadable",
      {"show", "{work}/missing.joboptions"},
      2,
@@ -136,7 +171,8 @@ const Case kCases[] = {
      {"fmt", "{work}/garbage.joboptions"},
      2,
      "",
-     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid\n"},
+     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid "
+     "(reading stopped at line 1, column 1)\n"},
     {"fmt in place of standard input",
      {"fmt", "-", "-i"},
      2,
@@ -162,7 +198,8 @@ const Case kCases[] = {
      {"set", "{work}/garbage.joboptions", "Binding=/Left"},
      2,
      "",
-     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid\n"},
+     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid "
+     "(reading stopped at line 1, column 1)\n"},
     {"set without equals",
      {"set", "{work}/Screen Slides.joboptions", "Binding"},
      2,
@@ -298,7 +335,8 @@ TEST_F(Commands, AFailedReadOfStandardInputSaysSo) {
     const Outcome outcome = Tool({"show", "-"}, "this is no settings file\n");
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err,
-              "pdfsettings: standard input: Joboptions_To_CPOSDict joboptions file is invalid\n");
+              "pdfsettings: standard input: Joboptions_To_CPOSDict joboptions file is invalid "
+              "(reading stopped at line 1, column 1)\n");
 }
 
 TEST_F(Commands, EverySampleIsValid) {

@@ -53,8 +53,7 @@ int RunCheck(Session& session, const CheckOptions& options) {
             }
         } catch (const ToolError& error) {
             unreadable = true;
-            const std::string text =
-                file == "-" ? error.what() : WithReadReason(file, error.what());
+            const std::string text = session.Explained(file, error.what());
             if (options.json) {
                 report.push_back({{"file", BytesAsUtf8(file)}, {"error", BytesAsUtf8(text)}});
             } else {

@@ -5,6 +5,7 @@
 #include "file_problems.h"
 #include "host_values.h"
 #include "output.h"
+#include "reading_stop.h"
 #include "tool_error.h"
 #include "unicode.h"
 
@@ -31,9 +32,28 @@ HostRef Session::OpenNamed(const std::string& file, const std::string& schema) {
     try {
         return Open(file, schema);
     } catch (const ToolError& error) {
-        if (file == "-") throw ToolError(std::string("standard input: ") + error.what());
-        throw ToolError(file + ": " + WithReadReason(file, error.what()));
+        throw ToolError((file == "-" ? std::string("standard input") : file) + ": " +
+                        Explained(file, error.what()));
     }
+}
+
+std::string Session::Explained(const std::string& file, const std::string& reported) {
+    std::string bytes;
+    if (file == "-") {
+        if (!standardInput_) return reported;
+        bytes = *standardInput_;
+    } else {
+        const std::string withReason = WithReadReason(file, reported);
+        if (withReason != reported) return withReason;
+        try {
+            bytes = ReadWholeFile(file);
+        } catch (const ToolError&) {
+            return reported;
+        }
+    }
+    const std::optional<size_t> stop = WhereReadingStops(bytes);
+    if (!stop) return reported;
+    return reported + " (reading stopped at " + LineAndColumn(bytes, *stop) + ")";
 }
 
 HostRef Session::OpenForChange(const std::string& file, const std::string& schema, FileLock& lock) {

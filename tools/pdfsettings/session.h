@@ -27,6 +27,10 @@ public:
     // The same, a failure naming the file ("standard input" for "-") before
     // the component's reason, for the commands that read one file.
     HostRef OpenNamed(const std::string& file, const std::string& schema);
+    // A failure the component reported on reading the file, with what the
+    // tool can tell about it: the system's reason, or the line and column
+    // where the text stops reading.
+    std::string Explained(const std::string& file, const std::string& reported);
     // The same for a run that writes the file back, with the file locked
     // first (see FileLock) so that no other run changes it between this
     // run's read and its write. Standard input is not locked.
