@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 
 #include "file_time.h"
 #include "tool_fixture.h"
+#include "unicode.h"
 
 namespace {
 
@@ -601,6 +603,96 @@ TEST_F(Commands, SchemaJson) {
     EXPECT_EQ(every[0], json({{"key", "CompatibilityLevel"},
                               {"type", "CompatibilityLevelParams"},
                               {"default", 1.4}}));
+}
+
+TEST_F(Commands, ColourAsChosen) {
+    WriteFile(Work() + "/finding.joboptions", "<< /ColorImageResolution 5 >> settarvekparams\n");
+    const std::string file = Work() + "/finding.joboptions";
+    const std::string red = "\x1b[31mColorImageResolution\x1b[m";
+    struct Row {
+        std::vector<std::string> options;
+        std::vector<std::pair<std::string, std::string>> environment;
+        bool terminal;
+        bool coloured;
+    };
+    const Row rows[] = {
+        {{"--color=always"}, {}, false, true},
+        {{"--color", "always"}, {{"NO_COLOR", "1"}}, false, true},
+        {{"--color=never"}, {}, true, false},
+        {{"--color=auto"}, {{"TERM", "dumb"}}, true, false},
+        {{}, {{"TERM", "dumb"}}, true, false},
+        {{}, {{"TERM", "xterm"}}, true, true},
+    };
+    for (const Row& row : rows) {
+        tool_test::Invocation invocation = Prepared(row.options);
+        invocation.args.push_back("check");
+        invocation.args.push_back(file);
+        invocation.terminal = row.terminal;
+        for (const auto& variable : row.environment) invocation.environment.push_back(variable);
+        const Outcome outcome = tool_test::Run(invocation);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_EQ(outcome.out.find(red) != std::string::npos, row.coloured)
+            << (row.options.empty() ? "" : row.options[0]) << " " << outcome.out;
+    }
+}
+
+TEST_F(Commands, FmtCheckNamesTheFilesThatAreNotCanonical) {
+    const std::string sample = Copy("Standard");
+    const std::string canonical = Work() + "/canonical.joboptions";
+    ASSERT_EQ(Tool({"fmt", sample, "-o", canonical}).status, 0);
+    const std::string before = ReadFile(sample);
+    const Outcome outcome = Tool({"fmt", "--check", canonical, sample});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, sample + "\n");
+    EXPECT_EQ(ReadFile(sample), before);
+    EXPECT_EQ(Tool({"fmt", "--check", canonical}).status, 0);
+    EXPECT_EQ(Tool({"fmt", "--check", "-"}, ReadFile(canonical)).status, 0);
+    const Outcome missing = Tool({"fmt", "--check", Work() + "/missing", canonical});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+}
+
+TEST_F(Commands, InstalledSettingsNamesStandForTheirFiles) {
+    tool_test::MakeFolders(folders.UserSettings());
+    const std::string installed = folders.UserSettings() + "/Screen Slides.joboptions";
+    tool_test::CopyFile(Sample("Screen Slides"), installed);
+    const Outcome shown = Tool({"show", "Screen Slides"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, Tool({"show", installed}).out);
+    ASSERT_EQ(Tool({"set", "Screen Slides", "EndPage=4"}).status, 0);
+    EXPECT_NE(ReadFile(installed).find("  /EndPage 4\r\n"), std::string::npos);
+    EXPECT_EQ(Tool({"check", "Screen Slides"}).out, "Screen Slides: valid\n");
+    const Outcome near = Tool({"show", "Screen Slide"});
+    EXPECT_EQ(near.status, 2);
+    EXPECT_NE(near.err.find("(did you mean Screen Slides?)"), std::string::npos) << near.err;
+}
+
+TEST_F(Commands, ListTextIsSortedAndAlignedForWideNames) {
+    tool_test::MakeFolders(folders.SharedSettings());
+    tool_test::MakeFolders(folders.UserSettings());
+    const std::string wide = "\xE6\x97\xA5\xE6\x9C\xAC";  // two CJK characters: four columns
+    tool_test::CopyFile(Sample("Standard"), folders.SharedSettings() + "/Zeta.joboptions");
+    tool_test::CopyFile(Sample("Standard"), folders.UserSettings() + "/" + wide + ".joboptions");
+    tool_test::CopyFile(Sample("Standard"), folders.UserSettings() + "/alpha.joboptions");
+    const json entries = json::parse(Tool({"list", "--json"}).out);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0]["SettingsName"], "Zeta");  // the component's order: shared folder first
+    const Outcome text = Tool({"list"});
+    std::vector<std::string> lines;
+    std::istringstream stream(text.out);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << text.out;
+    EXPECT_EQ(lines[1].rfind("alpha ", 0), 0u) << text.out;
+    EXPECT_EQ(lines[2].rfind("Zeta ", 0), 0u) << text.out;
+    EXPECT_EQ(lines[3].rfind(wide + " ", 0), 0u) << text.out;
+    // The access column starts in the same terminal column on every line.
+    const auto column = [](const std::string& line) {
+        const size_t at = line.find("  read-only") != std::string::npos ? line.find("  read-only")
+                                                                        : line.find("  writable");
+        return pdfsettings_tool::DisplayWidth(line.substr(0, at));
+    };
+    for (size_t i = 2; i < lines.size(); ++i)
+        EXPECT_EQ(column(lines[i]), column(lines[1])) << text.out;
 }
 
 TEST_F(Commands, ColoursOnATerminalOnly) {

@@ -1,4 +1,6 @@
 // dir and list: the settings folders and the installed settings files.
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 
 #include "commands.h"
@@ -59,9 +61,21 @@ int RunList(Session& session, const ListOptions& options) {
         std::cout << "no settings files installed\n";
         return 0;
     }
+    // People get the entries by name, then path, whatever order the folders give.
+    std::vector<const Value*> sorted;
+    for (const Value& entry : entries.members) sorted.push_back(&entry);
+    const auto sortKey = [](const Value* entry) {
+        std::string name = PlainText(entry->Find("SettingsName"));
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return std::make_pair(name, PlainText(entry->Find("FullFilePath")));
+    };
+    std::stable_sort(sorted.begin(), sorted.end(), [&sortKey](const Value* a, const Value* b) {
+        return sortKey(a) < sortKey(b);
+    });
     std::vector<std::vector<std::string>> rows = {
         {"NAME", "ACCESS", "MODIFIED (UTC)", "PATH", "SHOW/HIDE"}};
-    for (const Value& entry : entries.members) {
+    for (const Value* listed : sorted) {
+        const Value& entry = *listed;
         const Value* readOnly = entry.Find("ReadOnly");
         rows.push_back({PlainText(entry.Find("SettingsName")),
                         readOnly != nullptr && readOnly->IsNumber() && readOnly->number != 0

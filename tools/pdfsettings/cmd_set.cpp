@@ -126,8 +126,10 @@ int RunSet(Session& session, const SetOptions& options) {
         assignments.push_back(ParseAssignment(argument, schema, options.force));
         CheckStoredAsTyped(session, schemaText, assignments.back());
     }
+    // A settings name from `list` names the file to change.
+    const std::string file = session.Resolve(options.file);
     FileLock lock;
-    const HostRef settings = session.OpenForChange(options.file, schemaText, lock);
+    const HostRef settings = session.OpenForChange(file, schemaText, lock);
     const HostRef currentDict = session.Calls().Settings(settings.get());
     const Value current = ReadValue(currentDict.get());
     // Each top-level key that changes, as a whole: the component merges top-level keys.
@@ -147,11 +149,10 @@ int RunSet(Session& session, const SetOptions& options) {
     const HostRef merge = MakeHostValue(changed);
     const std::vector<Finding> findings = session.Calls().Merge(settings.get(), merge.get());
     if (!findings.empty()) {
-        PrintFindings(options.file, findings);
+        PrintFindings(file, findings);
         return 1;
     }
-    Emit(session, settings.get(),
-         options.out.empty() && options.file != "-" ? options.file : options.out);
+    Emit(session, settings.get(), options.out.empty() && file != "-" ? file : options.out);
     return 0;
 }
 

@@ -14,15 +14,17 @@ int RunUnset(Session& session, const UnsetOptions& options) {
         RefuseTrailerKey(paths.back(), key);
     }
     const std::string schema = session.StandardSchema();
+    // A settings name from `list` names the file to change.
+    const std::string file = session.Resolve(options.file);
     FileLock lock;
-    const HostRef settings = session.OpenForChange(options.file, schema, lock);
+    const HostRef settings = session.OpenForChange(file, schema, lock);
     const HostRef dict = session.Calls().Settings(settings.get());
     Value remaining = ReadValue(dict.get());
     for (size_t i = 0; i < paths.size(); ++i) {
         try {
             RemoveAt(remaining, paths[i]);
         } catch (const ToolError& error) {
-            throw ToolError(options.file + ": " + error.what());
+            throw ToolError(file + ": " + error.what());
         }
     }
     // Merging cannot take a key away: the settings without the keys are made anew.
@@ -30,11 +32,10 @@ int RunUnset(Session& session, const UnsetOptions& options) {
     const HostRef changed = session.Calls().FromDict(rest.get(), schema);
     const std::vector<Finding> findings = session.Calls().Validate(changed.get());
     if (!findings.empty()) {
-        PrintFindings(options.file, findings);
+        PrintFindings(file, findings);
         return 1;
     }
-    Emit(session, changed.get(),
-         options.out.empty() && options.file != "-" ? options.file : options.out);
+    Emit(session, changed.get(), options.out.empty() && file != "-" ? file : options.out);
     return 0;
 }
 

@@ -21,9 +21,10 @@ struct ShowOptions {
     std::string file;
 };
 struct FmtOptions {
-    std::string file;
+    std::vector<std::string> files;  // one, or any number with check
     std::string out;
     bool inPlace = false;
+    bool check = false;
 };
 struct CheckOptions {
     bool json = false;

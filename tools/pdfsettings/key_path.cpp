@@ -90,8 +90,8 @@ std::string KeyPathText(const std::vector<PathStep>& steps) {
 std::vector<std::string> Nearest(const std::string& word,
                                  const std::vector<std::string>& candidates, size_t count) {
     const std::string lowered = Lower(word);
-    // A third of the word may be wrong, at least two letters; anything more is no typo.
-    const size_t limit = std::max<size_t>(2, word.size() / 3);
+    // A third of the word may be wrong, at least one letter; anything more is no typo.
+    const size_t limit = std::max<size_t>(1, word.size() / 3);
     std::vector<std::pair<size_t, std::string>> near;
     for (const std::string& candidate : candidates) {
         const size_t distance = EditDistance(lowered, Lower(candidate));

@@ -1,12 +1,15 @@
 // pdfsettings: the command-line host of the settings component.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
 #include "books.h"
 #include "commands.h"
 #include "host_platform.h"
+#include "key_path.h"
+#include "output.h"
 #include "standard_output.h"
 #include "tool_error.h"
 #include "unicode.h"
@@ -28,7 +31,10 @@ void PrintVersion(const std::string& libraryOption) {
     std::cout << "pdfsettings " << PDFSETTINGS_TOOL_VERSION << "\n";
     try {
         const Component component(libraryOption);
-        std::cout << "component " << component.Version() << " (" << component.Path() << ")\n";
+        const int32_t number = component.Version();
+        // The number holds the parts a byte each: 66304 is 0x10300, version 1.3.0.
+        std::cout << "component " << ((number >> 16) & 0xFFFF) << "." << ((number >> 8) & 0xFF)
+                  << "." << (number & 0xFF) << " (" << number << ", " << component.Path() << ")\n";
     } catch (const ToolError& error) {
         std::cout << "component not loaded: " << error.what() << "\n";
     }
@@ -47,6 +53,37 @@ int CheckBooks(int status) {
     return 3;
 }
 
+// The command a command line names: its first word that is no option and
+// no option's value; empty when it has none.
+std::string CommandWord(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--library" || word == "--color") {
+            ++i;
+            continue;
+        }
+        if (word.empty() || word[0] != '-') return word;
+    }
+    return std::string();
+}
+
+// The help of one command, or of the tool; ToolError for an unknown command.
+int RunHelp(const CLI::App& app, const std::string& name) {
+    if (name.empty()) {
+        // Not app.help(), which gives the help of the command that was run: help itself.
+        std::cout << app.get_formatter()->make_help(&app, "pdfsettings",
+                                                    CLI::AppFormatMode::Normal);
+        return 0;
+    }
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) names.push_back(command->get_name());
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+        throw ToolError("no command " + name + DidYouMean(name, names));
+    }
+    std::cout << app.get_subcommand(name)->help("pdfsettings");
+    return 0;
+}
+
 int RunCommandLine(int argc, char** argv) {
     CLI::App app{kDescription, "pdfsettings"};
     app.fallthrough();
@@ -63,6 +100,16 @@ int RunCommandLine(int argc, char** argv) {
                    "or in the install's library folder")
         ->option_text("PATH");
     app.add_flag("--version", version, "Print the tool's and the component's versions");
+    std::string colour = "auto";
+    app.add_option("--color", colour,
+                   "Colour the markers of check and diff: auto (on a terminal, unless NO_COLOR "
+                   "is set or TERM is dumb), always or never")
+        ->check(CLI::IsMember({"auto", "always", "never"}))
+        ->option_text("WHEN");
+
+    std::string helpTopic;
+    auto* helpCommand = app.add_subcommand("help", "Print the help of the tool or of a command");
+    helpCommand->add_option("COMMAND", helpTopic, "The command");
 
     app.add_subcommand("dir", "Print the user's settings folder");
 
@@ -81,12 +128,19 @@ int RunCommandLine(int argc, char** argv) {
 
     FmtOptions fmt;
     auto* fmtCommand = app.add_subcommand("fmt", "Write the canonical joboptions text of a file");
-    fmtCommand->add_option("FILE", fmt.file, "The settings file")->required();
+    fmtCommand->add_option("FILE", fmt.files, "The settings file (several with --check)")
+        ->required();
     auto* fmtOut =
         fmtCommand->add_option("-o,--output", fmt.out, "Write to OUT instead of standard output")
             ->option_text("OUT");
-    fmtCommand->add_flag("-i,--in-place", fmt.inPlace, "Write the text back into FILE")
-        ->excludes(fmtOut);
+    auto* fmtInPlace =
+        fmtCommand->add_flag("-i,--in-place", fmt.inPlace, "Write the text back into FILE")
+            ->excludes(fmtOut);
+    fmtCommand
+        ->add_flag("--check", fmt.check,
+                   "Write nothing; name each file whose text is not canonical (exit status 1)")
+        ->excludes(fmtOut)
+        ->excludes(fmtInPlace);
 
     CheckOptions check;
     auto* checkCommand =
@@ -147,6 +201,21 @@ int RunCommandLine(int argc, char** argv) {
     schemaCommand->add_option("KEY", schema.key,
                               "A settings key, or a path such as ColorImageDict.QFactor");
 
+    // An unknown command is answered with the nearest ones, as git does.
+    const std::string word = CommandWord(argc, argv);
+    if (!word.empty()) {
+        std::vector<std::string> names;
+        for (const CLI::App* command : app.get_subcommands({})) {
+            names.push_back(command->get_name());
+        }
+        if (std::find(names.begin(), names.end(), word) == names.end()) {
+            std::cerr << "pdfsettings: no command " << Printable(word)
+                      << Printable(DidYouMean(word, names)) << "\n"
+                      << "Run with --help for more information.\n";
+            return 2;
+        }
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -168,12 +237,16 @@ int RunCommandLine(int argc, char** argv) {
         return 2;
     }
 
+    SetColourChoice(colour == "always"  ? ColourChoice::Always
+                    : colour == "never" ? ColourChoice::Never
+                                        : ColourChoice::Automatic);
     int status = 2;
     {
         Session session(library);
         try {
             const CLI::App* command = app.get_subcommands().front();
             const std::string name = command->get_name();
+            if (name == "help") status = RunHelp(app, helpTopic);
             if (name == "dir") status = RunDir(session);
             if (name == "list") status = RunList(session, list);
             if (name == "show") status = RunShow(session, show);

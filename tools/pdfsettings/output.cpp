@@ -16,9 +16,23 @@
 
 namespace pdfsettings_tool {
 
+namespace {
+
+ColourChoice colourChoice = ColourChoice::Automatic;
+
+}  // namespace
+
+void SetColourChoice(ColourChoice choice) {
+    colourChoice = choice;
+}
+
 Palette Palette::ForStandardOutput() {
+    if (colourChoice != ColourChoice::Automatic)
+        return Palette(colourChoice == ColourChoice::Always);
     const char* noColor = std::getenv("NO_COLOR");
-    const bool colourWanted = noColor == nullptr || *noColor == '\0';
+    const char* term = std::getenv("TERM");
+    const bool colourWanted = (noColor == nullptr || *noColor == '\0') &&
+                              (term == nullptr || std::string(term) != "dumb");
     return Palette(colourWanted && StandardOutputIsTerminal());
 }
 

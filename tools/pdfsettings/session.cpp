@@ -1,15 +1,25 @@
 #include "session.h"
 
+#include <filesystem>
 #include <iostream>
 
 #include "file_problems.h"
 #include "host_values.h"
+#include "key_path.h"
 #include "output.h"
 #include "reading_stop.h"
 #include "tool_error.h"
 #include "unicode.h"
 
 namespace pdfsettings_tool {
+namespace {
+
+// The text of a listing's name or path: a Unicode string, or a string's bytes.
+std::string TextOf(const Value& value) {
+    return value.kind == Value::Kind::UnicodeString ? Utf16ToUtf8(value.units) : value.text;
+}
+
+}  // namespace
 
 const Component& Session::Started() {
     if (!component_) {
@@ -20,12 +30,55 @@ const Component& Session::Started() {
     return *component_;
 }
 
-HostRef Session::Open(const std::string& file, const std::string& schema) {
-    if (file == "-") {
-        if (!standardInput_) standardInput_ = ReadStandardInput();
-        return Calls().FromText(*standardInput_, schema);
+const std::string& Session::StandardInput() {
+    if (!standardInput_) standardInput_ = ReadStandardInput();
+    return *standardInput_;
+}
+
+std::vector<std::pair<std::string, std::string>> Session::Installed() {
+    std::vector<std::pair<std::string, std::string>> installed;
+    const HostRef list = Calls().List(nullptr);
+    for (const Value& entry : ReadValue(list.get()).members) {
+        const Value* name = entry.Find("SettingsName");
+        const Value* path = entry.Find("FullFilePath");
+        if (name == nullptr || path == nullptr) continue;
+        installed.emplace_back(TextOf(*name), TextOf(*path));
     }
-    return Calls().FromFile(file, schema);
+    return installed;
+}
+
+std::string Session::NearestInstalled(const std::string& file) {
+    std::error_code error;
+    if (file.find_first_of(std::string("/") + PathSeparator()) != std::string::npos ||
+        std::filesystem::exists(std::filesystem::u8path(file), error)) {
+        return std::string();
+    }
+    std::vector<std::string> names;
+    try {
+        for (const auto& entry : Installed()) names.push_back(entry.first);
+    } catch (const ToolError&) {
+        return std::string();
+    }
+    return DidYouMean(file, names);
+}
+
+std::string Session::Resolve(const std::string& file) {
+    std::error_code error;
+    if (file == "-" ||
+        file.find_first_of(std::string("/") + PathSeparator()) != std::string::npos ||
+        std::filesystem::exists(std::filesystem::u8path(file), error) || error) {
+        return file;
+    }
+    // The listing names each file once: a user's file of a shared file's name is not listed.
+    for (const auto& entry : Installed()) {
+        if (entry.first == file) return entry.second;
+    }
+    return file;
+}
+
+HostRef Session::Open(const std::string& file, const std::string& schema) {
+    if (file == "-") return Calls().FromText(StandardInput(), schema);
+    return Calls().FromFile(Resolve(file), schema);
 }
 
 HostRef Session::OpenNamed(const std::string& file, const std::string& schema) {
@@ -44,7 +97,7 @@ std::string Session::Explained(const std::string& file, const std::string& repor
         bytes = *standardInput_;
     } else {
         const std::string withReason = WithReadReason(file, reported);
-        if (withReason != reported) return withReason;
+        if (withReason != reported) return withReason + NearestInstalled(file);
         try {
             bytes = ReadWholeFile(file);
         } catch (const ToolError&) {

@@ -20,7 +20,8 @@ std::string BytesAsUtf8(const std::string& bytes);
 // character (C0, DEL and C1, which terminals act on) written as an escape,
 // \n, \r, \t or a backslash and three octal digits per byte.
 std::string Printable(const std::string& bytes);
-// Characters (code points) of a UTF-8 text, for aligning columns.
+// The columns a UTF-8 text takes on a terminal, for aligning columns: wide
+// East Asian characters count two, combining marks none.
 size_t DisplayWidth(const std::string& utf8);
 
 }  // namespace pdfsettings_tool
