@@ -26,7 +26,7 @@ protected:
 
     // An invocation in the test's folders, to be adjusted and run.
     tool_test::Invocation Prepared(std::vector<std::string> args) const {
-        return {std::move(args), "", folders.Environment(), false, "", false};
+        return {std::move(args), "", folders.Environment(), false, "", false, ""};
     }
 
     // The checks every run gets: no host object left alive, no escape codes

@@ -26,7 +26,8 @@ namespace {
         }
     }
     std::vector<char*> argv;
-    std::string program = PDFSETTINGS_TOOL_PATH;
+    std::string program =
+        invocation.program.empty() ? std::string(PDFSETTINGS_TOOL_PATH) : invocation.program;
     argv.push_back(program.data());
     std::vector<std::string> args = invocation.args;
     for (std::string& arg : args) argv.push_back(arg.data());

@@ -27,6 +27,8 @@ struct Invocation {
     std::string outputPath;
     // Standard output a pipe whose reading end is already closed.
     bool outputClosed = false;
+    // Another program to run than the tool.
+    std::string program;
 };
 
 Outcome Run(const Invocation& invocation);

@@ -57,6 +57,12 @@ int RunList(Session& session, const ListOptions& options) {
         std::cout << JsonText(array);
         return 0;
     }
+    if (options.names) {
+        for (const Value& entry : entries.members) {
+            std::cout << PlainText(entry.Find("SettingsName")) << "\n";
+        }
+        return 0;
+    }
     if (entries.members.empty()) {
         std::cout << "no settings files installed\n";
         return 0;

@@ -14,6 +14,7 @@ namespace pdfsettings_tool {
 
 struct ListOptions {
     bool json = false;
+    bool names = false;  // only the names, one a line
     std::optional<std::string> overrides;
 };
 struct ShowOptions {

@@ -115,7 +115,11 @@ int RunCommandLine(int argc, char** argv) {
 
     ListOptions list;
     auto* listCommand = app.add_subcommand("list", "List the installed settings files");
-    listCommand->add_flag("--json", list.json, "Write the entries as JSON");
+    auto* listJson = listCommand->add_flag("--json", list.json, "Write the entries as JSON");
+    listCommand
+        ->add_flag("--names", list.names,
+                   "Print only the settings names, one a line (for scripts and completion)")
+        ->excludes(listJson);
     listCommand
         ->add_option("--overrides", list.overrides,
                      "The administrator's subkey of settings-name overrides")
