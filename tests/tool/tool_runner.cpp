@@ -36,6 +36,19 @@ namespace {
     _exit(127);
 }
 
+// One piece of what a descriptor delivers; at its end, the descriptor is
+// closed and set to -1.
+void Collect(int& fd, std::string& into) {
+    char buffer[8192];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+        into.append(buffer, static_cast<size_t>(n));
+    } else {
+        close(fd);
+        fd = -1;
+    }
+}
+
 // Feeds input to one descriptor while collecting two others, until both close.
 void Pump(int inputFd, const std::string& input, int outFd, int errFd, Outcome& outcome) {
     size_t written = 0;
@@ -60,14 +73,7 @@ void Pump(int inputFd, const std::string& input, int outFd, int errFd, Outcome& 
                 }
                 continue;
             }
-            char buffer[8192];
-            const ssize_t n = read(p.fd, buffer, sizeof buffer);
-            if (n > 0) {
-                (p.fd == outFd ? outcome.out : outcome.err).append(buffer, static_cast<size_t>(n));
-            } else {
-                close(p.fd);
-                (p.fd == outFd ? outFd : errFd) = -1;
-            }
+            Collect(p.fd == outFd ? outFd : errFd, p.fd == outFd ? outcome.out : outcome.err);
         }
     }
     if (inputFd >= 0) close(inputFd);
@@ -145,14 +151,7 @@ bool Started::WaitForError(const std::string& fragment, size_t count) {
         if (poll(fds.data(), fds.size(), 60000) <= 0) throw std::runtime_error("the tool hangs");
         for (const pollfd& p : fds) {
             if (p.revents == 0) continue;
-            char buffer[8192];
-            const ssize_t n = read(p.fd, buffer, sizeof buffer);
-            if (n > 0) {
-                (p.fd == out_ ? outcome_.out : outcome_.err).append(buffer, static_cast<size_t>(n));
-            } else {
-                close(p.fd);
-                (p.fd == out_ ? out_ : err_) = -1;
-            }
+            Collect(p.fd == out_ ? out_ : err_, p.fd == out_ ? outcome_.out : outcome_.err);
         }
     }
     return true;

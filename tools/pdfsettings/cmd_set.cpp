@@ -148,12 +148,7 @@ int RunSet(Session& session, const SetOptions& options) {
     }
     const HostRef merge = MakeHostValue(changed);
     const std::vector<Finding> findings = session.Calls().Merge(settings.get(), merge.get());
-    if (!findings.empty()) {
-        PrintFindings(file, findings);
-        return 1;
-    }
-    Emit(session, settings.get(), options.out.empty() && file != "-" ? file : options.out);
-    return 0;
+    return WriteWhenValid(session, settings.get(), findings, file, options.out);
 }
 
 }  // namespace pdfsettings_tool

@@ -53,6 +53,16 @@ void RefuseTrailerKey(const std::vector<PathStep>& steps, const std::string& arg
     }
 }
 
+int WriteWhenValid(Session& session, KOVContainer settings, const std::vector<Finding>& findings,
+                   const std::string& file, const std::string& out) {
+    if (!findings.empty()) {
+        PrintFindings(file, findings);
+        return 1;
+    }
+    Emit(session, settings, out.empty() && file != "-" ? file : out);
+    return 0;
+}
+
 int RunShow(Session& session, const ShowOptions& options) {
     const HostRef settings = session.OpenNamed(options.file, session.StandardSchema());
     const HostRef dict = session.Calls().Settings(settings.get());

@@ -31,12 +31,7 @@ int RunUnset(Session& session, const UnsetOptions& options) {
     const HostRef rest = MakeHostValue(remaining);
     const HostRef changed = session.Calls().FromDict(rest.get(), schema);
     const std::vector<Finding> findings = session.Calls().Validate(changed.get());
-    if (!findings.empty()) {
-        PrintFindings(file, findings);
-        return 1;
-    }
-    Emit(session, changed.get(), options.out.empty() && file != "-" ? file : options.out);
-    return 0;
+    return WriteWhenValid(session, changed.get(), findings, file, options.out);
 }
 
 }  // namespace pdfsettings_tool

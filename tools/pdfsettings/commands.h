@@ -75,6 +75,11 @@ void PrintFindings(const std::string& file, const std::vector<Finding>& findings
 // after the settings as PostScript that runs, so set and unset leave it be.
 void RefuseTrailerKey(const std::vector<PathStep>& steps, const std::string& argument);
 
+// A changed file written back (or to out, "-" for standard output) when
+// there are no findings: 0; else the findings printed: 1.
+int WriteWhenValid(Session& session, KOVContainer settings, const std::vector<Finding>& findings,
+                   const std::string& file, const std::string& out);
+
 // The settings as joboptions text to standard output, or written by the
 // component to a file when out names one (other than "-").
 void Emit(Session& session, KOVContainer settings, const std::string& out);

@@ -59,6 +59,16 @@ size_t Utf8SequenceAt(const std::string& s, size_t pos, char32_t* decoded) {
     return length;
 }
 
+// The code point at pos and its length in bytes; a byte that starts no valid
+// sequence is one byte long and decodes as U+FFFD, with valid false.
+size_t NextCodePoint(const std::string& s, size_t pos, char32_t* decoded, bool* valid) {
+    const size_t length = Utf8SequenceAt(s, pos, decoded);
+    *valid = length > 0;
+    if (*valid) return length;
+    *decoded = kReplacement;
+    return 1;
+}
+
 }  // namespace
 
 std::string Utf16ToUtf8(const std::u16string& units) {
@@ -84,11 +94,8 @@ std::u16string Utf8ToUtf16(const std::string& text) {
     size_t pos = 0;
     while (pos < text.size()) {
         char32_t c = 0;
-        size_t length = Utf8SequenceAt(text, pos, &c);
-        if (length == 0) {
-            c = kReplacement;
-            length = 1;
-        }
+        bool valid = false;
+        const size_t length = NextCodePoint(text, pos, &c, &valid);
         if (c >= 0x10000) {
             out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
             out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
@@ -147,12 +154,10 @@ std::string Printable(const std::string& bytes) {
     size_t pos = 0;
     while (pos < bytes.size()) {
         char32_t c = 0;
-        size_t length = Utf8SequenceAt(bytes, pos, &c);
-        const bool valid = length > 0;
-        if (!valid) {
-            c = static_cast<unsigned char>(bytes[pos]);
-            length = 1;
-        }
+        bool valid = false;
+        const size_t length = NextCodePoint(bytes, pos, &c, &valid);
+        // A byte that is no UTF-8 stands for the character of its value, as in BytesAsUtf8.
+        if (!valid) c = static_cast<unsigned char>(bytes[pos]);
         if (IsControl(c)) {
             for (size_t i = 0; i < length; ++i) {
                 AppendEscape(out, static_cast<unsigned char>(bytes[pos + i]));
@@ -205,12 +210,8 @@ size_t DisplayWidth(const std::string& utf8) {
     size_t pos = 0;
     while (pos < utf8.size()) {
         char32_t c = 0;
-        size_t length = Utf8SequenceAt(utf8, pos, &c);
-        if (length == 0) {
-            c = kReplacement;
-            length = 1;
-        }
-        pos += length;
+        bool valid = false;
+        pos += NextCodePoint(utf8, pos, &c, &valid);
         if (In(kZeroWidth, c)) continue;
         width += In(kWide, c) ? 2 : 1;
     }
