@@ -94,7 +94,7 @@ public:
         }
         if (value.is_array() && schema.contains("items")) {
             for (size_t i = 0; i < value.size(); ++i) {
-                const std::string why =
+                std::string why =
                     Why(value[i], schema["items"], at + "[" + std::to_string(i) + "]");
                 if (!why.empty()) return why;
             }

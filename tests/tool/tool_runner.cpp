@@ -136,9 +136,12 @@ Started::Started(const Invocation& invocation) {
 }
 
 Started::~Started() {
+    // A test that gave up on the run: end it, and collect it so no zombie stays.
+    if (out_ >= 0) close(out_);
+    if (err_ >= 0) close(err_);
     if (pid_ > 0) {
         kill(pid_, SIGKILL);
-        Finish();
+        Status(pid_);
     }
 }
 

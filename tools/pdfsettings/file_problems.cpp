@@ -62,7 +62,7 @@ std::string WriteProblem(const std::string& path) {
             return errno != 0 ? ErrnoReason(errno) : Reason(std::errc::permission_denied);
         std::fclose(file);
     }
-    const std::string created = ProbeCreateIn(folder.u8string());
+    std::string created = ProbeCreateIn(folder.u8string());
     if (!created.empty()) return created;
     const fs::space_info space = fs::space(folder, error);
     if (!error && space.available < kSlack) return Reason(std::errc::no_space_on_device);

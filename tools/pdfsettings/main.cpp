@@ -57,7 +57,7 @@ int CheckBooks(int status) {
 // no option's value; empty when it has none.
 std::string CommandWord(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
-        const std::string word = argv[i];
+        std::string word = argv[i];
         if (word == "--library" || word == "--color") {
             ++i;
             continue;

@@ -1,12 +1,15 @@
 #include "settings_edit.h"
 
+#include <cstddef>
+
 #include "tool_error.h"
 
 namespace pdfsettings_tool {
 namespace {
 
 std::string Prefix(const std::vector<PathStep>& steps, size_t count) {
-    return KeyPathText(std::vector<PathStep>(steps.begin(), steps.begin() + count));
+    return KeyPathText(
+        std::vector<PathStep>(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(count)));
 }
 
 std::vector<std::string> KeysIn(const Value& dict) {

@@ -88,7 +88,7 @@ private:
         const size_t start = pos_;
         ++pos_;  // the slash
         while (!AtEnd() && !EndsName(Peek())) ++pos_;
-        const std::string name = text_.substr(start + 1, pos_ - start - 1);
+        std::string name = text_.substr(start + 1, pos_ - start - 1);
         if (name.empty()) throw ValueSyntaxError(std::string("an empty ") + what, start);
         if (name.size() > kMaxNameBytes) {
             throw ValueSyntaxError(std::string("a ") + what + " longer than 255 bytes", start);
