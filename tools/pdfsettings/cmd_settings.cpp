@@ -8,39 +8,19 @@
 #include "output.h"
 #include "tool_error.h"
 #include "unicode.h"
-#include "unwritable.h"
 #include "value_json.h"
 #include "value_text.h"
 
 namespace pdfsettings_tool {
 
-namespace {
-
-// The failure of a write with the key that could not be written, when the
-// tool finds one.
-std::string WithUnwritableKey(Session& session, KOVContainer settings, const std::string& text) {
-    const HostRef dict = session.Calls().Settings(settings);
-    const std::string found = FirstUnwritable(ReadValue(dict.get()));
-    return found.empty() ? text : text + ": " + found;
-}
-
-}  // namespace
-
 void Emit(Session& session, KOVContainer settings, const std::string& out) {
     if (out.empty() || out == "-") {
-        std::string text;
-        try {
-            text = session.Calls().JobOptionsText(settings);
-        } catch (const ToolError& error) {
-            throw ToolError(WithUnwritableKey(session, settings, error.what()));
-        }
-        WriteStandardOutput(text);
+        WriteStandardOutput(session.Calls().JobOptionsText(settings));
     } else {
         try {
             session.Calls().Write(settings, out);
         } catch (const ToolError& error) {
-            const std::string reported = WithUnwritableKey(session, settings, error.what());
-            throw ToolError(out + ": " + WithWriteReason(out, reported));
+            throw ToolError(out + ": " + WithWriteReason(out, error.what()));
         }
     }
 }
