@@ -123,6 +123,37 @@ TEST_F(ToolEndToEnd, WhatShowPrintsPastedIntoSetChangesNothing) {
     }
 }
 
+TEST_F(ToolEndToEnd, TheTrailerIsSetOnPurposeOnly) {
+    const std::string file = Copy("Screen Slides");
+    const std::string trailer = Work() + "/trailer.ps";
+    tool_test::WriteFile(trailer, "<<\r\n  /PageSize [595 842]\r\n>> setpagedevice\r\n");
+    const Outcome set = Tool({"set", file, "--trailer", trailer, "EndPage=2"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    const std::string text = ReadFile(file);
+    EXPECT_NE(
+        text.find(">> settarvekparams\r\n<<\r\n  /PageSize [595 842]\r\n>> setpagedevice\r\n"),
+        std::string::npos)
+        << text;
+    EXPECT_NE(text.find("  /EndPage 2\r\n"), std::string::npos);
+    // A trailer that would not read back as given is refused, the file left as it was.
+    const struct {
+        const char* bytes;
+        const char* err;
+    } refused[] = {
+        {"", "an empty trailer is no trailer"},
+        {"  << >> setpagedevice\n", "cannot be stored as typed"},
+    };
+    for (const auto& r : refused) {
+        tool_test::WriteFile(trailer, r.bytes);
+        const Outcome outcome = Tool({"set", file, "--trailer", trailer});
+        EXPECT_EQ(outcome.status, 2);
+        EXPECT_NE(outcome.err.find("pdfsettings: --trailer " + trailer + ": " + r.err),
+                  std::string::npos)
+            << outcome.err;
+        EXPECT_EQ(ReadFile(file), text);
+    }
+}
+
 TEST_F(ToolEndToEnd, SetRefusesWithoutTouchingAnyValueWhenOneIsRefused) {
     const std::string file = Copy("Screen Slides");
     const std::string before = ReadFile(file);

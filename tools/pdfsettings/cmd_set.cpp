@@ -17,6 +17,9 @@
 namespace pdfsettings_tool {
 namespace {
 
+// The entry the reader makes of what follows the settings, of a type of its own name.
+constexpr const char* kTrailerKey = "TarvekData";
+
 struct Assignment {
     std::string argument;         // as given, for messages
     std::vector<PathStep> steps;  // the key path
@@ -89,17 +92,15 @@ void CheckStoredAsTyped(Session& session, const std::string& schema, const Assig
         assignment.steps.back().IsMember() ? Value::Array({assignment.value}) : assignment.value;
     const HostRef dict = MakeHostValue(Value::Dict({{key, written}}));
     const HostRef settings = session.Calls().FromDict(dict.get(), schema);
-    const std::string text = session.Calls().JobOptionsText(settings.get());
     Value stored;
     try {
+        const std::string text = session.Calls().JobOptionsText(settings.get());
         const HostRef reread = session.Calls().FromText(text, schema);
         const HostRef readDict = session.Calls().Settings(reread.get());
         stored = ReadValue(readDict.get());
     } catch (const ToolError& error) {
-        throw ToolError(
-            assignment.argument +
-            ": cannot be stored as typed: the text written for it does not read back (" +
-            error.what() + ")");
+        // The writer refuses it, or the text it writes does not read.
+        throw ToolError(assignment.argument + ": cannot be stored as typed (" + error.what() + ")");
     }
     const Value* back = stored.Find(key);
     if (back != nullptr && *back == written) return;
@@ -116,6 +117,21 @@ void CheckStoredAsTyped(Session& session, const std::string& schema, const Assig
     throw ToolError(reason);
 }
 
+// The trailer given on purpose: the bytes of a file, as the reader would
+// hold them after the settings.
+Assignment TrailerAssignment(const std::string& path) {
+    Assignment assignment;
+    assignment.argument = "--trailer " + path;
+    const std::string bytes = ReadWholeFile(path);
+    if (bytes.empty()) {
+        throw ToolError(assignment.argument +
+                        ": an empty trailer is no trailer: it reads back as none");
+    }
+    assignment.steps = {{kTrailerKey, 0}};
+    assignment.value = Value::BinData(kTrailerKey, bytes);
+    return assignment;
+}
+
 }  // namespace
 
 int RunSet(Session& session, const SetOptions& options) {
@@ -124,6 +140,10 @@ int RunSet(Session& session, const SetOptions& options) {
     std::vector<Assignment> assignments;
     for (const std::string& argument : options.assignments) {
         assignments.push_back(ParseAssignment(argument, schema, options.force));
+        CheckStoredAsTyped(session, schemaText, assignments.back());
+    }
+    if (!options.trailerFile.empty()) {
+        assignments.push_back(TrailerAssignment(options.trailerFile));
         CheckStoredAsTyped(session, schemaText, assignments.back());
     }
     // A settings name from `list` names the file to change.

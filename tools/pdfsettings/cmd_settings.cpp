@@ -29,7 +29,8 @@ void RefuseTrailerKey(const std::vector<PathStep>& steps, const std::string& arg
     if (steps.size() == 1 && steps[0].key == "TarvekData") {
         throw ToolError(argument +
                         ": TarvekData is not a setting: it holds the PostScript written after "
-                        "the settings, which the interpreter runs, so set and unset leave it be");
+                        "the settings, which the interpreter runs, so set and unset leave it be "
+                        "(set --trailer PATH puts one there on purpose)");
     }
 }
 

@@ -37,7 +37,8 @@ struct SetOptions {
     std::string file;
     std::vector<std::string> assignments;
     std::string out;
-    bool force = false;  // keys the standard schema does not declare
+    bool force = false;       // keys the standard schema does not declare
+    std::string trailerFile;  // the text after the settings, on purpose
 };
 struct UnsetOptions {
     std::string file;

@@ -161,16 +161,19 @@ int RunCommandLine(int argc, char** argv) {
         "set", "Merge KEY=VALUE pairs into a file, validate, and write only when valid");
     setCommand->add_option("FILE", set.file, "The settings file (written back unless -o)")
         ->required();
-    setCommand
-        ->add_option("KEY=VALUE", set.assignments,
-                     "A key path as show prints it (ColorImageDict.QFactor, "
-                     "OtherNamespaces[0].MetricUnit) and one joboptions value: "
-                     "/Name, (text), <hex>, a number, true, false, [ ... ], << ... >>")
-        ->required();
+    setCommand->add_option("KEY=VALUE", set.assignments,
+                           "A key path as show prints it (ColorImageDict.QFactor, "
+                           "OtherNamespaces[0].MetricUnit) and one joboptions value: "
+                           "/Name, (text), <hex>, a number, true, false, [ ... ], << ... >>");
     setCommand->add_option("-o,--output", set.out, "Write to OUT instead (- for standard output)")
         ->option_text("OUT");
     setCommand->add_flag("--force", set.force,
                          "Set keys that the standard schema does not declare");
+    setCommand
+        ->add_option("--trailer", set.trailerFile,
+                     "Put the bytes of PATH after the settings (the page-device block): "
+                     "PostScript that the interpreter runs, written as it is")
+        ->option_text("PATH");
 
     UnsetOptions unset;
     auto* unsetCommand =
@@ -235,6 +238,11 @@ int RunCommandLine(int argc, char** argv) {
     if (version) {
         PrintVersion(library);
         return 0;
+    }
+    if (setCommand->parsed() && set.assignments.empty() && set.trailerFile.empty()) {
+        std::cerr << "pdfsettings: KEY=VALUE is required\n"
+                  << "Run with --help for more information.\n";
+        return 2;
     }
     if (app.get_subcommands().empty()) {
         std::cerr << "pdfsettings: a command is required\n" << app.help();

@@ -17,7 +17,7 @@ _pdfsettings() {
     local command="" i arguments=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --library | --color | -o | --output | --schema | --overrides) ((i++)) ;;
+            --library | --color | -o | --output | --schema | --overrides | --trailer) ((i++)) ;;
             -*) ;;
             *)
                 if [[ -z $command ]]; then
@@ -31,7 +31,7 @@ _pdfsettings() {
     local IFS=$'\n'
     COMPREPLY=()
     case $prev in
-        --library | -o | --output | --schema)
+        --library | -o | --output | --schema | --trailer)
             COMPREPLY=($(compgen -f -- "$cur"))
             return
             ;;
@@ -52,7 +52,7 @@ _pdfsettings() {
             show | diff | schema) options+=$'\n--json' ;;
             fmt) options+=$'\n-o\n-i\n--check' ;;
             check) options+=$'\n--json\n--strict\n--schema' ;;
-            set) options+=$'\n-o\n--force' ;;
+            set) options+=$'\n-o\n--force\n--trailer' ;;
             unset | new) options+=$'\n-o' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
