@@ -48,6 +48,8 @@ protected:
         WriteFile(Work() + "/no-operator.joboptions", "<< /A 1 >> setpagedevice\n");
         WriteFile(Work() + "/infinite.joboptions",
                   "<< /Binding /Left /ColorImageResolution 1.0e999 >> settarvekparams\n");
+        WriteFile(Work() + "/read-only.joboptions", "<< /Binding /Left >> settarvekparams\n");
+        ::chmod((Work() + "/read-only.joboptions").c_str(), 0444);
     }
     std::vector<std::string> Expanded(const std::vector<std::string>& args) const {
         std::vector<std::string> out;
@@ -191,6 +193,12 @@ const Case kCases[] = {
      2,
      "",
      "pdfsettings: {work}: Error (cannot write: Is a directory)\n"},
+    // Refused even where the user may write it (root): the reason must still be told.
+    {"set of a read-only file",
+     {"set", "{work}/read-only.joboptions", "Binding=/Right"},
+     2,
+     "",
+     "pdfsettings: {work}/read-only.joboptions: Error (cannot write: the file is read-only)\n"},
     {"set of a missing file",
      {"set", "{work}/missing.joboptions", "EndPage=2"},
      2,

@@ -54,6 +54,12 @@ std::string WriteProblem(const std::string& path) {
     const fs::file_status folderStatus = fs::status(folder, error);
     if (error) return error.message();
     if (!fs::is_directory(folderStatus)) return Reason(std::errc::not_a_directory);
+    // The component keeps a file without write permission as it is, even for
+    // a user the system would let write it.
+    constexpr fs::perms kWrite =
+        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if (exists && (status.permissions() & kWrite) == fs::perms::none)
+        return "the file is read-only";
     if (exists) {
         // Opened for appending and closed again: nothing of the file changes.
         errno = 0;
