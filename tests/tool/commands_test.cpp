@@ -454,6 +454,26 @@ TEST_F(Commands, SetChangesOneKeyAndDiffShowsIt) {
     EXPECT_EQ(Tool({"check", copy}).status, 0);
 }
 
+TEST_F(Commands, ANameThatIsNotUtf8IsRefusedNotTakenForAnother) {
+    // A byte that is no UTF-8 must not turn into U+FFFD and so name this file.
+    const std::string other = Work() + "/bad\xEF\xBF\xBD.joboptions";
+    WriteFile(other, "<< /Binding /Left >> settarvekparams\n");
+    const std::string before = ReadFile(other);
+    const std::string name = Work() + "/bad\xFF.joboptions";
+    WriteFile(name, before);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", name, "Binding=/Right"},
+          {"show", name},
+          {"fmt", other, "-o", name}}) {
+        const Outcome outcome = Tool(args);
+        EXPECT_EQ(outcome.status, 2) << args[0];
+        EXPECT_NE(outcome.err.find("bad\\377.joboptions: the name is not UTF-8"), std::string::npos)
+            << outcome.err;
+    }
+    EXPECT_EQ(ReadFile(other), before);
+    EXPECT_EQ(ReadFile(name), before);
+}
+
 TEST_F(Commands, SetWritesNothingWhenTheMergeHasFindings) {
     const std::string copy = Copy("Screen Slides");
     const std::string before = ReadFile(copy);

@@ -28,7 +28,7 @@ void CheckSchema(Session& session, const std::string& schemaFile, const std::str
 void PrintFindings(const std::string& file, const std::vector<Finding>& findings) {
     const Palette palette = Palette::ForStandardOutput();
     for (const Finding& f : findings) {
-        std::cout << Printable(file) << ": " << palette.Red(Printable(f.key)) << ": "
+        std::cout << PrintableName(file) << ": " << palette.Red(Printable(f.key)) << ": "
                   << Printable(f.message) << "\n";
     }
 }
@@ -58,7 +58,8 @@ int RunCheck(Session& session, const CheckOptions& options) {
                 report.push_back({{"file", BytesAsUtf8(file)}, {"error", BytesAsUtf8(text)}});
             } else {
                 std::cout.flush();
-                std::cerr << "pdfsettings: " << Printable(file) << ": " << Printable(text) << "\n";
+                std::cerr << "pdfsettings: " << PrintableName(file) << ": " << Printable(text)
+                          << "\n";
             }
             continue;
         }
@@ -70,7 +71,7 @@ int RunCheck(Session& session, const CheckOptions& options) {
             }
             report.push_back({{"file", BytesAsUtf8(file)}, {"findings", list}});
         } else if (findings.empty()) {
-            std::cout << Printable(file) << ": valid\n";
+            std::cout << PrintableName(file) << ": valid\n";
         } else {
             PrintFindings(file, findings);
         }

@@ -44,11 +44,11 @@ int RunDiff(Session& session, const DiffOptions& options) {
                               << palette.Green(JoboptionsText(d.newValue));
                     break;
                 case Difference::Change::Removed:
-                    std::cout << "only in " << Printable(options.first) << ": "
+                    std::cout << "only in " << PrintableName(options.first) << ": "
                               << palette.Red(JoboptionsText(d.oldValue));
                     break;
                 case Difference::Change::Added:
-                    std::cout << "only in " << Printable(options.second) << ": "
+                    std::cout << "only in " << PrintableName(options.second) << ": "
                               << palette.Green(JoboptionsText(d.newValue));
                     break;
             }

@@ -20,7 +20,7 @@ void Emit(Session& session, KOVContainer settings, const std::string& out) {
         try {
             session.Calls().Write(settings, out);
         } catch (const ToolError& error) {
-            throw ToolError(out + ": " + WithWriteReason(out, error.what()));
+            throw ToolError(PrintableName(out) + ": " + WithWriteReason(out, error.what()));
         }
     }
 }
@@ -72,7 +72,7 @@ int CheckCanonical(Session& session, const std::vector<std::string>& files) {
                 file == "-" ? session.StandardInput() : ReadWholeFile(session.Resolve(file));
             if (session.Calls().JobOptionsText(settings.get()) == bytes) continue;
             differs = true;
-            std::cout << Printable(file) << "\n";
+            std::cout << PrintableName(file) << "\n";
         } catch (const ToolError& error) {
             unreadable = true;
             std::cout.flush();

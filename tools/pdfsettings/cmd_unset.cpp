@@ -4,6 +4,7 @@
 #include "host_values.h"
 #include "settings_edit.h"
 #include "tool_error.h"
+#include "unicode.h"
 
 namespace pdfsettings_tool {
 
@@ -24,7 +25,7 @@ int RunUnset(Session& session, const UnsetOptions& options) {
         try {
             RemoveAt(remaining, paths[i]);
         } catch (const ToolError& error) {
-            throw ToolError(file + ": " + error.what());
+            throw ToolError(PrintableName(file) + ": " + error.what());
         }
     }
     // Merging cannot take a key away: the settings without the keys are made anew.

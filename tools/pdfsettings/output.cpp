@@ -83,7 +83,7 @@ std::string ReadStandardInput() {
 
 std::string ReadWholeFile(const std::string& path) {
     std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
-    if (!in) throw ToolError(path + ": " + std::strerror(errno));
+    if (!in) throw ToolError(PrintableName(path) + ": " + std::strerror(errno));
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();

@@ -85,7 +85,7 @@ HostRef Session::OpenNamed(const std::string& file, const std::string& schema) {
     try {
         return Open(file, schema);
     } catch (const ToolError& error) {
-        throw ToolError((file == "-" ? std::string("standard input") : file) + ": " +
+        throw ToolError((file == "-" ? std::string("standard input") : PrintableName(file)) + ": " +
                         Explained(file, error.what()));
     }
 }
@@ -115,10 +115,11 @@ HostRef Session::OpenForChange(const std::string& file, const std::string& schem
         std::string reason;
         const auto waiting = [&file] {
             std::cout.flush();
-            std::cerr << "pdfsettings: " << Printable(file)
+            std::cerr << "pdfsettings: " << PrintableName(file)
                       << ": waiting for another run that is changing it\n";
         };
-        if (!lock.Acquire(file, waiting, &reason)) throw ToolError(file + ": " + reason);
+        if (!lock.Acquire(file, waiting, &reason))
+            throw ToolError(PrintableName(file) + ": " + reason);
         // A pipe or device read here is used up: what would be written back
         // to it goes to whoever reads it next, or nowhere.
         if (inPlace && !lock.Held()) {

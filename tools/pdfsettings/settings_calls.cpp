@@ -53,6 +53,9 @@ std::u16string UnitsOfMarkedBuffer(const std::string& bytes) {
 }  // namespace
 
 std::string PathBufferBytes(const std::string& utf8Path) {
+    // Every byte that is no UTF-8 would become U+FFFD, and so name another file.
+    if (!IsUtf8(utf8Path))
+        throw ToolError("the name is not UTF-8, and the component takes only Unicode names");
     std::string bytes = "\xFE\xFF";
     for (char16_t unit : Utf8ToUtf16(utf8Path)) {
         bytes += static_cast<char>(unit >> 8);

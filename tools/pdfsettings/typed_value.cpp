@@ -63,7 +63,7 @@ std::optional<Value> TextValue(const KeyInfo& info, const std::string& typed) {
         return Value::BinData(kLiteralStringType, LiteralStringBytes(text));
     }
     if (!unicode) return std::nullopt;
-    if (BytesAsUtf8(text) != text) throw ToolError("the text is not UTF-8: " + typed);
+    if (!IsUtf8(text)) throw ToolError("the text is not UTF-8: " + typed);
     return Value::BinData(kHexStringType, UnicodeHexDigits(text));
 }
 

@@ -148,7 +148,9 @@ void AppendEscape(std::string& out, unsigned char byte) {
 
 }  // namespace
 
-std::string Printable(const std::string& bytes) {
+namespace {
+
+std::string PrintableWith(const std::string& bytes, bool escapeNonUtf8) {
     std::string out;
     out.reserve(bytes.size());
     size_t pos = 0;
@@ -158,7 +160,7 @@ std::string Printable(const std::string& bytes) {
         const size_t length = NextCodePoint(bytes, pos, &c, &valid);
         // A byte that is no UTF-8 stands for the character of its value, as in BytesAsUtf8.
         if (!valid) c = static_cast<unsigned char>(bytes[pos]);
-        if (IsControl(c)) {
+        if (IsControl(c) || (!valid && escapeNonUtf8)) {
             for (size_t i = 0; i < length; ++i) {
                 AppendEscape(out, static_cast<unsigned char>(bytes[pos + i]));
             }
@@ -170,6 +172,20 @@ std::string Printable(const std::string& bytes) {
         pos += length;
     }
     return out;
+}
+
+}  // namespace
+
+std::string Printable(const std::string& bytes) {
+    return PrintableWith(bytes, false);
+}
+
+bool IsUtf8(const std::string& bytes) {
+    return BytesAsUtf8(bytes) == bytes;
+}
+
+std::string PrintableName(const std::string& bytes) {
+    return PrintableWith(bytes, true);
 }
 
 namespace {

@@ -20,6 +20,10 @@ std::string BytesAsUtf8(const std::string& bytes);
 // character (C0, DEL and C1, which terminals act on) written as an escape,
 // \n, \r, \t or a backslash and three octal digits per byte.
 std::string Printable(const std::string& bytes);
+bool IsUtf8(const std::string& bytes);
+// As Printable, with every byte that is no UTF-8 escaped too: a file name so
+// shown cannot be taken for that of another file.
+std::string PrintableName(const std::string& bytes);
 // The columns a UTF-8 text takes on a terminal, for aligning columns: wide
 // East Asian characters count two, combining marks none.
 size_t DisplayWidth(const std::string& utf8);
