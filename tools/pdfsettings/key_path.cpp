@@ -54,7 +54,9 @@ std::vector<PathStep> ParseKeyPath(const std::string& path) {
         const size_t end = path.find_first_of(".[", pos);
         const std::string key = path.substr(pos, end - pos);
         if (!IsKeyName(key)) {
-            throw fail(key.empty() ? "a key name is missing" : "a key name holds a delimiter");
+            if (key.empty()) throw fail("a key name is missing");
+            if (key.size() > kMaxKeyBytes) throw fail("a key name is longer than 255 bytes");
+            throw fail("a key name holds a delimiter");
         }
         steps.push_back({key, 0});
         pos = end;
