@@ -2,10 +2,8 @@
 
 #include <utility>
 
-#include "pos/pos_statics.h"
-#include "pos/pos_validator.h"
 #include "settings/namespace_filter.h"
-#include "settings/settings_type_checks.h"
+#include "settings/prepared_schemas.h"
 #include "settings/validator_error_proc.h"
 
 namespace PDFSettingsImpl {
@@ -13,13 +11,6 @@ namespace PDFSettingsImpl {
 namespace {
 
 const char kSettingsType[] = "PDFSettings";
-
-CPOSDict ParseSchema(const char* schemaText) {
-    const char* error = nullptr;
-    KOVContainer parsed = POSObjectStatics::CreateFromText(schemaText, &error);
-    if (parsed == nullptr) RaiseComponentError(error != nullptr ? error : "", 4);
-    return CPOSDict(CPOSObject(parsed), /*lenient=*/false);
-}
 
 CPOSDict CloneDict(const CPOSDict& dict) {
     return CPOSDict(dict.Clone(), /*lenient=*/false);
@@ -40,15 +31,13 @@ void PruneUndeclaredKeys(const CPOSDict& settings, const CPOSDict& settingsType,
 
 }  // namespace
 
-CPOSArray ValidateSettings(const char* schemaText, const CPOSDict& settings) {
+CPOSArray ValidateSettings(const SharedSchemaText& schemaText, const CPOSDict& settings) {
     CPOSArray findings = CPOSArray::New();
-    const CPOSDict schema = ParseSchema(schemaText);
+    PreparedSchema& prepared = PreparedSchemaFor(schemaText);
+    const CPOSDict& schema = prepared.Schema();
 
     POSValidatorErrorProc errorProc(findings);
     const CurrentErrorProcScope current(errorProc);
-    CPOSStructValidator validator(schema);
-    validator.RegisterCallbackProc("CompatibilityLevelParams", &CompatibilityLevelCheck);
-    validator.RegisterCallbackProc("ImageDepthParams", &ImageDepthCheck);
 
     CPOSDict work = CloneDict(settings);
     const CPOSDict settingsType = schema.GetDict(kSettingsType, /*lenient=*/false);
@@ -57,12 +46,16 @@ CPOSArray ValidateSettings(const char* schemaText, const CPOSDict& settings) {
     RemoveForeignNamespaces(work);
 
     // Findings come only through the error procedure; the answer adds nothing.
-    validator.Validate(work, kSettingsType, &POSValidatorErrorProc::Report);
+    prepared.Validator().Validate(work, kSettingsType, &POSValidatorErrorProc::Report);
     return findings;
 }
 
-CPOSArray MergeSettings(const char* schemaText, const CPOSDict& settings, const CPOSDict& changes,
-                        CPOSDict& merged) {
+CPOSArray ValidateSettings(const char* schemaText, const CPOSDict& settings) {
+    return ValidateSettings(SharedSchemaText(schemaText), settings);
+}
+
+CPOSArray MergeSettings(const SharedSchemaText& schemaText, const CPOSDict& settings,
+                        const CPOSDict& changes, CPOSDict& merged) {
     CPOSDict candidate = CloneDict(settings);
     CPOSDictIterator keys(changes);
     for (keys.Begin(); !keys.IsDone(); keys.Next()) {
