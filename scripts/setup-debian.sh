@@ -10,7 +10,10 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
           valgrind
           # The Windows build: cross compiler, GoogleTest's sources to build
           # for the target, and Wine (64-bit only) to run the tests.
-          g++-mingw-w64-x86-64-posix googletest wine wine64)
+          g++-mingw-w64-x86-64-posix googletest wine wine64
+          # The ratio table's peers: Python's JSON Schema validator and a
+          # PostScript interpreter.
+          python3-jsonschema ghostscript)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -21,4 +24,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+# The ratio table's ajv peer, pinned by bench/package-lock.json, where a
+# Node.js with its npm client is installed; without it the row is skipped.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  (cd "$(dirname "$0")/../bench" && npm ci --no-audit --no-fund --loglevel=error)
 fi
