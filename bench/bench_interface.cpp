@@ -345,9 +345,9 @@ void Process(benchmark::State& state, const Command* command) {
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
         const int status = RunProcess(command->arguments);
         if (status < 0 || status > command->worst) {
-            state.SkipWithError(("exit status " + std::to_string(status) + " from " +
-                                 command->arguments.front())
-                                    .c_str());
+            state.SkipWithError(
+                ("exit status " + std::to_string(status) + " from " + command->arguments.front())
+                    .c_str());
             return;
         }
     }
@@ -446,8 +446,8 @@ int PrintTable(const RatioReporter& reporter) {
                         row.peer);
             continue;
         }
-        const char* verdict = ratio <= 0        ? "not measured"
-                              : row.goal <= 0    ? ""
+        const char* verdict = ratio <= 0          ? "not measured"
+                              : row.goal <= 0     ? ""
                               : ratio <= row.goal ? "met"
                                                   : "missed";
         if (ratio <= 0 || (row.goal > 0 && ratio > row.goal)) ++missed;
@@ -511,10 +511,10 @@ int main(int argc, char** argv) {
                            defaultsJson, "0.2"},
                           base + "/ajv.out"};
         // Debian's interpreter, where python3-jsonschema installs.
-        const Peer jsonschema = {{"/usr/bin/python3",
-                                  std::string(PDFSETTINGS_BENCH_DIR) + "/peer_jsonschema.py",
-                                  schemaJson, defaultsJson, "0.3"},
-                                 base + "/jsonschema.out"};
+        const Peer jsonschema = {
+            {"/usr/bin/python3", std::string(PDFSETTINGS_BENCH_DIR) + "/peer_jsonschema.py",
+             schemaJson, defaultsJson, "0.3"},
+            base + "/jsonschema.out"};
         const auto addPeer = [](const char* name, const Peer& peer) {
             // A short run first: a peer that is missing or fails is left out.
             std::vector<std::string> probe = peer.arguments;
