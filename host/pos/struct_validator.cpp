@@ -246,34 +246,62 @@ public:
     }
 
 private:
+    struct PathStep {
+        std::string_view key;
+        uint32_t index;
+        bool isIndex;
+        size_t mark;  // the written path's length before this step, once written
+    };
+
     // One step down from the current path for as long as it lives: a
-    // dictionary key, or an array member. Members of the validated array
-    // itself hang off the type's name, not off nothing.
+    // dictionary key, or an array member. The path is only written out when
+    // a finding needs it (most values have none), and then kept for the
+    // findings further down.
     class Step {
     public:
-        Step(Walker& walker, std::string_view key) : path_(walker.path_), mark_(path_.size()) {
-            if (!path_.empty()) path_ += '.';
-            AppendPathKey(path_, key);
+        Step(Walker& walker, std::string_view key) : walker_(walker) {
+            walker_.steps_.push_back({key, 0, false, 0});
         }
-        Step(Walker& walker, uint32_t index) : path_(walker.path_), mark_(path_.size()) {
-            if (path_.empty()) path_ = walker.rootPath_;
-            char digits[16];
-            auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-            path_ += '[';
-            path_.append(digits, end);
-            path_ += ']';
+        Step(Walker& walker, uint32_t index) : walker_(walker) {
+            walker_.steps_.push_back({{}, index, true, 0});
         }
-        ~Step() { path_.resize(mark_); }
+        ~Step() {
+            if (walker_.written_ == walker_.steps_.size()) {
+                walker_.path_.resize(walker_.steps_.back().mark);
+                --walker_.written_;
+            }
+            walker_.steps_.pop_back();
+        }
         Step(const Step&) = delete;
         Step& operator=(const Step&) = delete;
 
     private:
-        std::string& path_;
-        size_t mark_;
+        Walker& walker_;
     };
 
-    void Add(Findings& out, std::string message) const {
-        out.push_back({path_, std::move(message)});
+    // The key path of the value being checked. Members of the validated
+    // array itself hang off the type's name, not off nothing.
+    const std::string& Path() {
+        for (; written_ < steps_.size(); ++written_) {
+            PathStep& step = steps_[written_];
+            step.mark = path_.size();
+            if (!step.isIndex) {
+                if (!path_.empty()) path_ += '.';
+                AppendPathKey(path_, step.key);
+                continue;
+            }
+            if (path_.empty()) path_ = rootPath_;
+            char digits[16];
+            auto end = std::to_chars(digits, digits + sizeof digits, step.index).ptr;
+            path_ += '[';
+            path_.append(digits, end);
+            path_ += ']';
+        }
+        return path_;
+    }
+
+    void Add(Findings& out, std::string message) {
+        out.push_back({Path(), std::move(message)});
     }
 
     // Counts one retried test; false once a budget has run out, for this
@@ -482,7 +510,7 @@ private:
             const Value* declared = required != nullptr ? required->Get(key) : nullptr;
             if (declared == nullptr && optional != nullptr) declared = optional->Get(key);
             if (declared == nullptr) {
-                out.emplace_back(path_, &member, type);
+                out.emplace_back(Path(), &member, type);
             } else if (const String* memberType = AsString(declared)) {
                 Check(&member, memberType->Text(), depth + 1, out);
             } else {
@@ -537,8 +565,12 @@ private:
     TypeNames types_;
     const Keywords keywords_;
     std::string rootPath_;
-    // The key path of the value being checked, grown and shrunk by Steps.
+    // The steps from the validated value to the one being checked, grown
+    // and shrunk by Steps; keys are texts of held atoms. The first written_
+    // of them are written out in path_.
+    std::vector<PathStep> steps_;
     std::string path_;
+    size_t written_ = 0;
     int retrying_ = 0;           // unions up the walk that are trying a later member type
     int64_t plainSteps_ = 0;     // tests made while no union was retrying
     int64_t retrySteps_ = 0;     // retried tests of the whole walk

@@ -1,5 +1,8 @@
 #include "settings/prepared_schemas.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "frame/lazy_terminate.h"
 #include "pos/pos_statics.h"
 #include "settings/settings_type_checks.h"
@@ -14,6 +17,17 @@ constexpr size_t kKept = 4;
 // Most recently used first; plain pointers, since the host calls the
 // component from one thread at a time.
 PreparedSchema* gKept[kKept] = {};
+
+const char kSettingsType[] = "PDFSettings";
+
+bool Before(const char* a, const char* b) {
+    return std::strcmp(a, b) < 0;
+}
+
+void AddKeysOf(const CPOSDict& dict, DeclaredKeys& declared) {
+    CPOSDictIterator keys(dict);
+    for (keys.Begin(); !keys.IsDone(); keys.Next()) declared.Add(keys.CurKey());
+}
 
 CPOSDict ParseSchema(const char* schemaText) {
     const char* error = nullptr;
@@ -38,10 +52,32 @@ KeptSchemasTerminate gKeptSchemasTerminate;
 
 }  // namespace
 
+void DeclaredKeys::Add(const char* key) {
+    keys_.push_back(key);
+}
+
+void DeclaredKeys::Seal() {
+    std::sort(keys_.begin(), keys_.end(), &Before);
+}
+
+bool DeclaredKeys::Has(const char* key) const {
+    const auto at = std::lower_bound(keys_.begin(), keys_.end(), key, &Before);
+    return at != keys_.end() && std::strcmp(*at, key) == 0;
+}
+
 PreparedSchema::PreparedSchema(const SharedSchemaText& text)
     : text_(text), schema_(ParseSchema(text.Text())), validator_(schema_) {
     validator_.RegisterCallbackProc("CompatibilityLevelParams", &CompatibilityLevelCheck);
     validator_.RegisterCallbackProc("ImageDepthParams", &ImageDepthCheck);
+    // Nothing changes the schema while it is kept, so its keys' texts stay.
+    const CPOSDict settingsType = schema_.GetDict(kSettingsType, /*lenient=*/true);
+    if (settingsType.IsEmpty()) return;
+    const CPOSDict optional = settingsType.GetDict("optional", /*lenient=*/true);
+    if (optional.IsEmpty()) return;
+    AddKeysOf(settingsType, declared_);
+    AddKeysOf(optional, declared_);
+    declared_.Seal();
+    hasDeclared_ = true;
 }
 
 PreparedSchema& PreparedSchemaFor(const SharedSchemaText& text) {

@@ -19,6 +19,7 @@
 #define PDFSETTINGS_SETTINGS_PREPARED_SCHEMAS_H
 
 #include <cstddef>
+#include <vector>
 
 #include "frame/kov_client_base.h"
 #include "pos/pos_dict.h"
@@ -26,6 +27,20 @@
 #include "settings/shared_schema_text.h"
 
 namespace PDFSettingsImpl {
+
+// The names a settings dictionary may hold without being pruned: the keys
+// of the settings type's own definition and of its "optional" dictionary.
+// The texts are the held schema's own keys.
+class DeclaredKeys {
+public:
+    void Add(const char* key);
+    // Sorts what was added; Has answers only after it.
+    void Seal();
+    bool Has(const char* key) const;
+
+private:
+    std::vector<const char*, KOV_T_NMT::KOVAllocator<const char*>> keys_;
+};
 
 class PreparedSchema : public KOV_T_NMT::CKOVClientBase {
 public:
@@ -37,12 +52,17 @@ public:
     const SharedSchemaText& Text() const { return text_; }
     const CPOSDict& Schema() const { return schema_; }
     CPOSStructValidator& Validator() { return validator_; }
+    // None when the schema has no settings type with an "optional"
+    // dictionary: looking them up then raises as it always did.
+    const DeclaredKeys* Declared() const { return hasDeclared_ ? &declared_ : nullptr; }
 
 private:
     // Released in reverse: the validator before the schema it holds.
     SharedSchemaText text_;
     CPOSDict schema_;
     CPOSStructValidator validator_;
+    DeclaredKeys declared_;
+    bool hasDeclared_ = false;
 };
 
 // The prepared schema of that text, kept from an earlier validation or made

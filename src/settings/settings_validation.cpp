@@ -16,16 +16,23 @@ CPOSDict CloneDict(const CPOSDict& dict) {
     return CPOSDict(dict.Clone(), /*lenient=*/false);
 }
 
+// The declared keys of the prepared schema; a schema without a settings
+// type or its "optional" dictionary raises the lookup's or the downcast's
+// message, as looking them up always did.
+const DeclaredKeys& DeclaredKeysOf(const PreparedSchema& prepared) {
+    if (const DeclaredKeys* declared = prepared.Declared()) return *declared;
+    prepared.Schema().GetDict(kSettingsType, /*lenient=*/false).GetDict("optional", false);
+    KOV_T_NMT::RaisePOSError("CPOSDict::Get failed");
+}
+
 // Drops from work every key of settings that the settings type neither has
 // as a keyword of its own nor declares as optional. The walk goes over the
-// original, since work changes under it. One atom per key serves all three
-// lookups.
-void PruneUndeclaredKeys(const CPOSDict& settings, const CPOSDict& settingsType,
-                         const CPOSDict& declared, CPOSDict& work) {
+// original, since work changes under it.
+void PruneUndeclaredKeys(const CPOSDict& settings, const DeclaredKeys& declared, CPOSDict& work) {
     CPOSDictIterator keys(settings);
     for (keys.Begin(); !keys.IsDone(); keys.Next()) {
-        const KOV_T_NMT::CKOVStringAtom key(keys.CurKey());
-        if (!settingsType.Known(key) && !declared.Known(key)) work.Remove(key);
+        const char* key = keys.CurKey();
+        if (!declared.Has(key)) work.Remove(key);
     }
 }
 
@@ -34,15 +41,12 @@ void PruneUndeclaredKeys(const CPOSDict& settings, const CPOSDict& settingsType,
 CPOSArray ValidateSettings(const SharedSchemaText& schemaText, const CPOSDict& settings) {
     CPOSArray findings = CPOSArray::New();
     PreparedSchema& prepared = PreparedSchemaFor(schemaText);
-    const CPOSDict& schema = prepared.Schema();
 
     POSValidatorErrorProc errorProc(findings);
     const CurrentErrorProcScope current(errorProc);
 
     CPOSDict work = CloneDict(settings);
-    const CPOSDict settingsType = schema.GetDict(kSettingsType, /*lenient=*/false);
-    const CPOSDict declared = settingsType.GetDict("optional", /*lenient=*/false);
-    PruneUndeclaredKeys(settings, settingsType, declared, work);
+    PruneUndeclaredKeys(settings, DeclaredKeysOf(prepared), work);
     RemoveForeignNamespaces(work);
 
     // Findings come only through the error procedure; the answer adds nothing.
