@@ -300,9 +300,7 @@ private:
         return path_;
     }
 
-    void Add(Findings& out, std::string message) {
-        out.push_back({Path(), std::move(message)});
-    }
+    void Add(Findings& out, std::string message) { out.push_back({Path(), std::move(message)}); }
 
     // Counts one retried test; false once a budget has run out, for this
     // test and every retried one after it.
