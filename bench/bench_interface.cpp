@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -376,6 +377,19 @@ void PeerValidations(benchmark::State& state, const Peer* peer) {
     }
 }
 
+// Whether a short run of the peer succeeds: one that is missing or fails
+// is left out of the table.
+bool PeerRuns(const Peer& peer) {
+    std::vector<std::string> probe = peer.arguments;
+    probe[probe.size() - 1] = "0.01";
+    return RunProcess(probe, peer.output) == 0;
+}
+
+// One child run per repetition, timed by the child itself.
+void ConfigurePeer(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1);
+}
+
 // Whether a program runs and answers 0 with these arguments.
 bool Runs(const std::vector<std::string>& arguments) {
     return RunProcess(arguments) == 0;
@@ -478,7 +492,7 @@ void Configure(benchmark::internal::Benchmark* benchmark) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
     const bool tableOnly = TakeTableOnly(&argc, argv);
     char pattern[] = "/tmp/bench-interface-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
@@ -515,18 +529,13 @@ int main(int argc, char** argv) {
             {"/usr/bin/python3", std::string(PDFSETTINGS_BENCH_DIR) + "/peer_jsonschema.py",
              schemaJson, defaultsJson, "0.3"},
             base + "/jsonschema.out"};
-        const auto addPeer = [](const char* name, const Peer& peer) {
-            // A short run first: a peer that is missing or fails is left out.
-            std::vector<std::string> probe = peer.arguments;
-            probe.back() = "0.01";
-            if (RunProcess(probe, peer.output) != 0) return;
-            benchmark::RegisterBenchmark(name, PeerValidations, &peer)
-                ->Unit(benchmark::kMicrosecond)
-                ->UseManualTime()
-                ->Iterations(1);
-        };
-        addPeer("Peer/ajv", ajv);
-        addPeer("Peer/jsonschema", jsonschema);
+        if (PeerRuns(ajv)) {
+            ConfigurePeer(benchmark::RegisterBenchmark("Peer/ajv", PeerValidations, &ajv));
+        }
+        if (PeerRuns(jsonschema)) {
+            ConfigurePeer(
+                benchmark::RegisterBenchmark("Peer/jsonschema", PeerValidations, &jsonschema));
+        }
         if (Runs({"gs", "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-c", "quit"})) {
             Configure(benchmark::RegisterBenchmark("Process/ghostscript", Process, &ghostscript));
         }
@@ -562,4 +571,13 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     fs::remove_all(base, ignored);
     return status;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_interface: %s\n", error.what());
+        return 1;
+    }
 }

@@ -61,6 +61,7 @@ SharedSchemaText::SharedSchemaText(const SharedSchemaText& other) noexcept : blo
 }
 
 SharedSchemaText& SharedSchemaText::operator=(const SharedSchemaText& other) noexcept {
+    if (this == &other) return *this;
     ++other.block_->holders;
     Drop();
     block_ = other.block_;
