@@ -8,12 +8,14 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
           file git ca-certificates
           # The command-line host's run over the samples under memcheck.
           valgrind
+          # A real PostScript interpreter reads what the writer writes.
+          ghostscript
           # The Windows build: cross compiler, GoogleTest's sources to build
           # for the target, and Wine (64-bit only) to run the tests.
           g++-mingw-w64-x86-64-posix googletest wine wine64
-          # The ratio table's peers: Python's JSON Schema validator and a
-          # PostScript interpreter.
-          python3-jsonschema ghostscript)
+          # The ratio table's JSON Schema peer (its Ghostscript row uses the
+          # interpreter above).
+          python3-jsonschema)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

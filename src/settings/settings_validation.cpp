@@ -5,6 +5,7 @@
 #include "settings/namespace_filter.h"
 #include "settings/prepared_schemas.h"
 #include "settings/validator_error_proc.h"
+#include "settings/writability_check.h"
 
 namespace PDFSettingsImpl {
 
@@ -51,6 +52,7 @@ CPOSArray ValidateSettings(const SharedSchemaText& schemaText, const CPOSDict& s
 
     // Findings come only through the error procedure; the answer adds nothing.
     prepared.Validator().Validate(work, kSettingsType, &POSValidatorErrorProc::Report);
+    AppendWritabilityFindings(settings, findings);
     return findings;
 }
 
