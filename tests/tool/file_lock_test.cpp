@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -87,6 +88,31 @@ TEST_F(FileLocks, ReadingNeedsNoLockAndStandardInputTakesNone) {
     EXPECT_EQ(Tool({"show", file}).status, 0);
     EXPECT_EQ(Tool({"fmt", file, "-o", Work() + "/copy.joboptions"}).status, 0);
     EXPECT_EQ(Tool({"set", "-", "EndPage=3"}, ReadFile(file)).status, 0);
+}
+
+// A pipe or device cannot take back what was read from it: changing one in
+// place is refused before anything is read or written, while -o still works.
+TEST_F(FileLocks, APipeOrDeviceIsNotChangedInPlace) {
+    const std::string fifo = Work() + "/pipe.joboptions";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::vector<std::vector<std::string>> refused = {
+        {"set", "/dev/null", "ColorImageResolution=120"},
+        {"set", fifo, "ColorImageResolution=120"},
+        {"unset", fifo, "ColorImageResolution"},
+        {"fmt", "-i", "/dev/null"},
+        {"fmt", "-i", fifo},
+    };
+    for (const auto& arguments : refused) {
+        const Outcome outcome = Tool(arguments);
+        EXPECT_EQ(outcome.status, 2) << arguments[0] << " " << arguments[1];
+        EXPECT_NE(outcome.err.find(": not a regular file, so it cannot be changed in place"),
+                  std::string::npos)
+            << outcome.err;
+    }
+    const std::string out = Work() + "/out.joboptions";
+    const Outcome written = Tool({"set", "/dev/null", "ColorImageResolution=120", "-o", out});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_NE(ReadFile(out).find("  /ColorImageResolution 120\r\n"), std::string::npos);
 }
 
 }  // namespace

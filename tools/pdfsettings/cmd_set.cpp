@@ -149,7 +149,7 @@ int RunSet(Session& session, const SetOptions& options) {
     // A settings name from `list` names the file to change.
     const std::string file = session.Resolve(options.file);
     FileLock lock;
-    const HostRef settings = session.OpenForChange(file, schemaText, lock);
+    const HostRef settings = session.OpenForChange(file, schemaText, lock, options.out.empty());
     const HostRef currentDict = session.Calls().Settings(settings.get());
     const Value current = ReadValue(currentDict.get());
     // Each top-level key that changes, as a whole: the component merges top-level keys.

@@ -95,7 +95,7 @@ int RunFmt(Session& session, const FmtOptions& options) {
     }
     FileLock lock;
     const HostRef settings = options.inPlace
-                                 ? session.OpenForChange(file, session.StandardSchema(), lock)
+                                 ? session.OpenForChange(file, session.StandardSchema(), lock, true)
                                  : session.OpenNamed(file, session.StandardSchema());
     Emit(session, settings.get(), options.inPlace ? file : options.out);
     return 0;

@@ -17,7 +17,7 @@ int RunUnset(Session& session, const UnsetOptions& options) {
     // A settings name from `list` names the file to change.
     const std::string file = session.Resolve(options.file);
     FileLock lock;
-    const HostRef settings = session.OpenForChange(file, schema, lock);
+    const HostRef settings = session.OpenForChange(file, schema, lock, options.out.empty());
     const HostRef dict = session.Calls().Settings(settings.get());
     Value remaining = ReadValue(dict.get());
     for (size_t i = 0; i < paths.size(); ++i) {

@@ -71,6 +71,9 @@ public:
     // reason when the file cannot be opened or locked.
     bool Acquire(const std::string& path, const std::function<void()>& onWait, std::string* reason);
     void Release();
+    // Whether a lock is held: false after an Acquire of a file that is not a
+    // regular file, which succeeds without locking.
+    bool Held() const { return native_ != -1; }
 
 private:
     // The open file descriptor or handle; -1 (also Windows' invalid handle) for none.

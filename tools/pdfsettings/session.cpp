@@ -109,7 +109,8 @@ std::string Session::Explained(const std::string& file, const std::string& repor
     return reported + " (reading stopped at " + LineAndColumn(bytes, *stop) + ")";
 }
 
-HostRef Session::OpenForChange(const std::string& file, const std::string& schema, FileLock& lock) {
+HostRef Session::OpenForChange(const std::string& file, const std::string& schema, FileLock& lock,
+                               bool inPlace) {
     if (file != "-") {
         std::string reason;
         const auto waiting = [&file] {
@@ -118,6 +119,13 @@ HostRef Session::OpenForChange(const std::string& file, const std::string& schem
                       << ": waiting for another run that is changing it\n";
         };
         if (!lock.Acquire(file, waiting, &reason)) throw ToolError(file + ": " + reason);
+        // A pipe or device read here is used up: what would be written back
+        // to it goes to whoever reads it next, or nowhere.
+        if (inPlace && !lock.Held()) {
+            throw ToolError(file +
+                            ": not a regular file, so it cannot be changed in place; "
+                            "write the result elsewhere with -o OUT");
+        }
     }
     return OpenNamed(file, schema);
 }

@@ -39,8 +39,10 @@ public:
     std::string Explained(const std::string& file, const std::string& reported);
     // The same for a run that writes the file back, with the file locked
     // first (see FileLock) so that no other run changes it between this
-    // run's read and its write. Standard input is not locked.
-    HostRef OpenForChange(const std::string& file, const std::string& schema, FileLock& lock);
+    // run's read and its write. Standard input is not locked. inPlace: the
+    // result goes back to the file itself, which must then be a regular file.
+    HostRef OpenForChange(const std::string& file, const std::string& schema, FileLock& lock,
+                          bool inPlace);
     // Standard input, read once.
     const std::string& StandardInput();
     std::string StandardSchema() { return Started().StandardSchema(); }
