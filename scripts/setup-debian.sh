@@ -34,5 +34,7 @@ fi
 # The ratio table's ajv peer, pinned by bench/package-lock.json, where a
 # Node.js with its npm client is installed; without it the row is skipped.
 if command -v node >/dev/null && command -v npm >/dev/null; then
-  (cd "$(dirname "$0")/../bench" && npm ci --no-audit --no-fund --loglevel=error)
+  # Only the benchmarks use it: a registry out of reach must not stop the setup.
+  (cd "$(dirname "$0")/../bench" && npm ci --no-audit --no-fund --loglevel=error) ||
+    echo "setup: ajv could not be installed; the ratio table marks its row as skipped" >&2
 fi
