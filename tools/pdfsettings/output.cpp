@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <system_error>
 
 #include "host_platform.h"
 #include "tool_error.h"
@@ -82,11 +83,22 @@ std::string ReadStandardInput() {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(std::filesystem::u8path(path), std::ios::binary);
+    const std::filesystem::path native = std::filesystem::u8path(path);
+    // A folder opens as a stream that reads as empty.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(native, ignored))
+        throw ToolError(PrintableName(path) + ": " +
+                        std::make_error_code(std::errc::is_a_directory).message());
+    std::ifstream in(native, std::ios::binary);
     if (!in) throw ToolError(PrintableName(path) + ": " + std::strerror(errno));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    std::string bytes;
+    char piece[65536];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        bytes.append(piece, static_cast<size_t>(in.gcount()));
+    }
+    // What was read so far is not the file.
+    if (in.bad()) throw ToolError(PrintableName(path) + ": cannot read it to its end");
+    return bytes;
 }
 
 }  // namespace pdfsettings_tool
