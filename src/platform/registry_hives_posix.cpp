@@ -14,6 +14,7 @@
 #include "platform/registration_file_posix.h"
 #include "platform/wide_text_posix.h"
 #include "platform/wildcard_match_posix.h"
+#include "platform/xdg_folders_posix.h"
 
 namespace platform_posix {
 
@@ -64,14 +65,12 @@ bool IsRootKey(HKEY key) {
 }
 
 std::string RegistrationFolder(HKEY root) {
-    WCHAR folder[MAX_PATH] = {};
-    const int csidl = root == HKEY_CURRENT_USER ? CSIDL_APPDATA : CSIDL_COMMON_APPDATA;
-    if (SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
-        return std::string();
-    }
-    std::string path = Utf8FromWide(folder, WideLength(folder));
-    if (path.empty() || path.back() != '/') path += '/';
-    return path + "Orlix/registry/";
+    constexpr const char* kRegistryBelow = "Orlix/registry";
+    std::string path =
+        root == HKEY_CURRENT_USER ? UserConfigFolder() : CommonConfigFolderHolding(kRegistryBelow);
+    if (path.empty()) return std::string();
+    if (path.back() != '/') path += '/';
+    return path + kRegistryBelow + "/";
 }
 
 std::shared_ptr<RegistryKey> LoadHive(HKEY root) {

@@ -1,12 +1,18 @@
 // The registry as the POSIX layer holds it in memory: keys with subkeys and
 // values in the order they first appeared, names compared without regard to
 // case. Value data is kept as Windows stores it: strings as UTF-16LE.
+//
+// Registration files may name hundreds of thousands of values or subkeys in
+// one key, so every name is found through an index, and a removal leaves a
+// hole that the next read of the key's list closes: reading a file costs the
+// same for each of its lines, however large the key has grown.
 #ifndef PDFSETTINGS_PLATFORM_REGISTRY_TREE_POSIX_H
 #define PDFSETTINGS_PLATFORM_REGISTRY_TREE_POSIX_H
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win_api.h"
@@ -15,6 +21,12 @@ namespace platform_posix {
 
 // The name as it is compared: UTF-16 with case folded.
 std::u16string FoldName(const std::string& utf8);
+
+// Test hook: how many stored names the lookups of every key compared a name
+// with since the last reset. A lookup compares with the names of its hash
+// bucket only, so the count per lookup stays flat as keys grow.
+uint64_t NameComparisons();
+void ResetNameComparisons();
 
 struct RegistryValue {
     std::string name;  // UTF-8, as first written; empty for the default value
@@ -30,8 +42,11 @@ public:
     RegistryKey& operator=(const RegistryKey&) = delete;
 
     const std::string& Name() const { return name_; }
-    const std::vector<std::unique_ptr<RegistryKey>>& Subkeys() const { return subkeys_; }
-    const std::vector<RegistryValue>& Values() const { return values_; }
+    // The lists in order, without the places of removed entries. The first
+    // read after a removal closes the holes; like the rest of the layer, not
+    // for use from two threads at once.
+    const std::vector<std::unique_ptr<RegistryKey>>& Subkeys() const;
+    const std::vector<RegistryValue>& Values() const;
 
     RegistryKey* FindSubkey(const std::u16string& folded) const;
     // The subkey of that name, made (at the end) when there is none.
@@ -45,10 +60,27 @@ public:
     void RemoveValue(const std::u16string& folded);
 
 private:
+    struct CountedEqual {
+        bool operator()(const std::u16string& a, const std::u16string& b) const;
+    };
+    // Folded name to its place in the list.
+    using Index =
+        std::unordered_map<std::u16string, size_t, std::hash<std::u16string>, CountedEqual>;
+
+    RegistryKey(std::string name, std::u16string folded);
+    void CloseSubkeyHoles() const;
+    void CloseValueHoles() const;
+
     std::string name_;
     std::u16string folded_;
-    std::vector<std::unique_ptr<RegistryKey>> subkeys_;
-    std::vector<RegistryValue> values_;
+    // A removed subkey leaves a null entry, a removed value an entry that its
+    // index no longer points to, until the list is next read.
+    mutable std::vector<std::unique_ptr<RegistryKey>> subkeys_;
+    mutable std::vector<RegistryValue> values_;
+    mutable Index subkeyAt_;
+    mutable Index valueAt_;
+    mutable size_t subkeyHoles_ = 0;
+    mutable size_t valueHoles_ = 0;
 };
 
 // The data as the A functions hand it out: strings (REG_SZ, REG_EXPAND_SZ,
