@@ -20,10 +20,12 @@ namespace platform_posix {
 
 namespace {
 
-// Every byte of a regular file; false when it cannot be read.
+// Every byte of a regular file; false when it cannot be read. Opened
+// without waiting, so that a FIFO named like a registration file is refused
+// instead of holding every listing until some writer comes.
 bool ReadWholeFile(const std::string& path, std::string* bytes) {
     if (platform_faults::ShouldFail(platform_faults::Kind::RegistryFile)) return false;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat info {};
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
