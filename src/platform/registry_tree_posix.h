@@ -12,21 +12,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/name_index_posix.h"
 #include "platform/win_api.h"
 
 namespace platform_posix {
 
 // The name as it is compared: UTF-16 with case folded.
 std::u16string FoldName(const std::string& utf8);
-
-// Test hook: how many stored names the lookups of every key compared a name
-// with since the last reset. A lookup compares with the names of its hash
-// bucket only, so the count per lookup stays flat as keys grow.
-uint64_t NameComparisons();
-void ResetNameComparisons();
 
 struct RegistryValue {
     std::string name;  // UTF-8, as first written; empty for the default value
@@ -60,16 +54,11 @@ public:
     void RemoveValue(const std::u16string& folded);
 
 private:
-    struct CountedEqual {
-        bool operator()(const std::u16string& a, const std::u16string& b) const;
-    };
-    // Folded name to its place in the list.
-    using Index =
-        std::unordered_map<std::u16string, size_t, std::hash<std::u16string>, CountedEqual>;
-
     RegistryKey(std::string name, std::u16string folded);
     void CloseSubkeyHoles() const;
     void CloseValueHoles() const;
+    size_t SubkeyAt(const std::u16string& folded) const;
+    size_t ValueAt(const std::u16string& folded) const;
 
     std::string name_;
     std::u16string folded_;
@@ -77,8 +66,8 @@ private:
     // index no longer points to, until the list is next read.
     mutable std::vector<std::unique_ptr<RegistryKey>> subkeys_;
     mutable std::vector<RegistryValue> values_;
-    mutable Index subkeyAt_;
-    mutable Index valueAt_;
+    mutable NameIndex subkeyAt_;
+    mutable NameIndex valueAt_;
     mutable size_t subkeyHoles_ = 0;
     mutable size_t valueHoles_ = 0;
 };

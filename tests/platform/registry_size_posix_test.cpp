@@ -27,6 +27,8 @@ struct Shape {
     const char* name;
     std::string (*text)(int count);
     int linesPerEntry;
+    bool valuesLeft;   // whether each entry leaves a value in K
+    bool subkeysLeft;  // whether each entry leaves a subkey of K
 };
 
 void PrintTo(const Shape& shape, std::ostream* os) {
@@ -53,6 +55,17 @@ std::string ValuesSetAgain(int count) {
 std::string ValuesRemoved(int count) {
     std::string text = Values(count);
     for (int i = 0; i < count; ++i) text += "\"Value " + std::to_string(i) + "\"=-\n";
+    return text;
+}
+
+// One value set and removed again and again, each time under another
+// spelling: the markers removals leave must not fill the index.
+std::string ValueChurn(int count) {
+    std::string text = std::string(kHeader) + "[HKEY_LOCAL_MACHINE\\K]\n";
+    for (int i = 0; i < count; ++i) {
+        text += (i % 2 == 0 ? "\"churn\"=dword:1\n" : "\"CHURN\"=dword:1\n");
+        text += "\"Churn\"=-\n";
+    }
     return text;
 }
 
@@ -95,15 +108,20 @@ TEST_P(LookupCost, ComparesWithAFewNamesPerLineWhateverTheKeysSize) {
         // A scan of the key's names would make about count / 2 per line.
         const uint64_t lines = uint64_t(count) * uint64_t(shape.linesPerEntry);
         EXPECT_LE(comparisons, 2 * lines) << shape.name << ", " << count << " entries";
+        EXPECT_EQ(KeyK(root).Values().size(), shape.valuesLeft ? size_t(count) : 0u) << shape.name;
+        EXPECT_EQ(KeyK(root).Subkeys().size(), shape.subkeysLeft ? size_t(count) : 0u)
+            << shape.name;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, LookupCost,
-                         ::testing::Values(Shape{"new values", Values, 1},
-                                           Shape{"values set again", ValuesSetAgain, 2},
-                                           Shape{"values removed", ValuesRemoved, 2},
-                                           Shape{"subkeys named twice", Subkeys, 2},
-                                           Shape{"subkeys removed", SubkeysRemoved, 3}));
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, LookupCost,
+    ::testing::Values(Shape{"new values", Values, 1, true, false},
+                      Shape{"values set again", ValuesSetAgain, 2, true, false},
+                      Shape{"values removed", ValuesRemoved, 2, false, false},
+                      Shape{"one value set and removed", ValueChurn, 2, false, false},
+                      Shape{"subkeys named twice", Subkeys, 2, false, true},
+                      Shape{"subkeys removed", SubkeysRemoved, 3, false, false}));
 
 TEST(RegistryRemovals, LeaveTheRestInOrderAndWhatReturnsGoesLast) {
     RegistryKey root("HKEY_LOCAL_MACHINE");
