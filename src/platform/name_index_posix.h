@@ -21,10 +21,12 @@
 
 namespace platform_posix {
 
-// Test hook: how many stored names lookups compared a name with since the
-// last reset.
+// Test hook: how many slots lookups read, and how many stored names they
+// compared a name with, since the last reset.
+uint64_t SlotsRead();
 uint64_t NameComparisons();
 void ResetNameComparisons();
+void CountSlotRead();
 void CountNameComparison();
 
 class NameIndex {
@@ -81,6 +83,7 @@ private:
         if (slots_.empty()) return kNone;
         const uint32_t hash = HashOf(folded);
         for (size_t slot = hash & (slots_.size() - 1);; slot = (slot + 1) & (slots_.size() - 1)) {
+            CountSlotRead();
             const Slot& at = slots_[slot];
             if (at.position == kEmpty) return kNone;
             if (at.position != kRemoved && at.hash == hash) {

@@ -95,23 +95,30 @@ const RegistryKey& KeyK(const RegistryKey& root) {
 
 class LookupCost : public ::testing::TestWithParam<Shape> {};
 
-TEST_P(LookupCost, ComparesWithAFewNamesPerLineWhateverTheKeysSize) {
+// Ten times the entries: the same slots read per line, and at most two names
+// compared per line, where a scan of the key's names would compare about
+// count / 2.
+TEST_P(LookupCost, ReadsAndComparesAsMuchPerLineWhateverTheKeysSize) {
     const Shape& shape = GetParam();
-    for (const int count : {2000, 20000}) {
+    double slotsPerLine[2] = {};
+    const int counts[2] = {2000, 20000};
+    for (int size = 0; size < 2; ++size) {
+        const int count = counts[size];
         RegistryKey root("HKEY_LOCAL_MACHINE");
         const std::string text = shape.text(count);
         platform_posix::ResetNameComparisons();
         const auto result =
             ApplyRegistrationFile(text.data(), text.size(), "HKEY_LOCAL_MACHINE", root);
         const uint64_t comparisons = platform_posix::NameComparisons();
-        EXPECT_EQ(result.skippedLines, 0) << shape.name;
-        // A scan of the key's names would make about count / 2 per line.
         const uint64_t lines = uint64_t(count) * uint64_t(shape.linesPerEntry);
+        slotsPerLine[size] = double(platform_posix::SlotsRead()) / double(lines);
+        EXPECT_EQ(result.skippedLines, 0) << shape.name;
         EXPECT_LE(comparisons, 2 * lines) << shape.name << ", " << count << " entries";
         EXPECT_EQ(KeyK(root).Values().size(), shape.valuesLeft ? size_t(count) : 0u) << shape.name;
         EXPECT_EQ(KeyK(root).Subkeys().size(), shape.subkeysLeft ? size_t(count) : 0u)
             << shape.name;
     }
+    EXPECT_LE(slotsPerLine[1], 2 * slotsPerLine[0]) << shape.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
