@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev nlohmann-json3-dev libsimdjson-dev libcli11-dev pkg-config dpkg-dev
           file git ca-certificates
+          # pdfsettings edit's server, and the browser its tests drive.
+          libcpp-httplib-dev chromium chromium-driver
           # The command-line host's run over the samples under memcheck.
           valgrind
           # The Windows build: cross compiler, GoogleTest's sources to build

@@ -6,6 +6,7 @@
 
 #include "books.h"
 #include "commands.h"
+#include "edit_command.h"
 #include "host_platform.h"
 #include "tool_error.h"
 
@@ -127,6 +128,9 @@ int Main(int argc, char** argv) {
     schemaCommand->add_option("KEY", schema.key,
                               "A settings key, or a path such as ColorImageDict.QFactor");
 
+    EditOptions edit;
+    AddEditCommand(app, edit);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -163,6 +167,7 @@ int Main(int argc, char** argv) {
             if (name == "new") status = RunNew(session, made);
             if (name == "diff") status = RunDiff(session, diff);
             if (name == "schema") status = RunSchema(session, schema);
+            if (name == "edit") status = RunEdit(session, edit);
         } catch (const ToolError& error) {
             std::cout.flush();
             std::cerr << "pdfsettings: " << error.what() << "\n";
