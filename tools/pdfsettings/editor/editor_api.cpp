@@ -342,6 +342,7 @@ ApiAnswer EditorApi::Validate(const std::string& body) {
         const Json request = ParseBody(body);
         const std::string id = StringField(request, "id");
         Lookup(id);
+        ChangesOf(request);
         Json findings;
         const HostRef working = Edited(OpenedBytes(id), request, &findings);
         return ApiAnswer{200, Json{{"findings", findings}}};
@@ -383,6 +384,7 @@ ApiAnswer EditorApi::Save(const std::string& body) {
                            known.path + " is read-only: save the changes as a copy in your folder",
                            Json{{"reason", "read-only"}});
         }
+        ChangesOf(request);
         const std::string opened = OpenedBytes(id);
         SettingsFileLock lock;
         std::string reason;

@@ -86,6 +86,9 @@ void EditorServer::Route() {
         }
         const std::optional<Refusal> refusal = guard_->Check(facts);
         if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
+        // The body of a refused request is never read, so nothing more on
+        // this connection can be told apart from it.
+        response.set_header("Connection", "close");
         Answer(response, refusal->status, Json{{"error", refusal->message}});
         return httplib::Server::HandlerResponse::Handled;
     });
