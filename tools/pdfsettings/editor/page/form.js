@@ -104,12 +104,15 @@ export async function showEditor(view, id) {
   const notice = element('div', { id: 'notice' });
   const generalFindings = element('ul', { id: 'findings' });
 
+  // Only keys the user changed: a key the file does not have shows its
+  // default and stays out of the file until it is touched.
   function changes() {
     const out = {};
     for (const [key, field] of fields) {
+      if (!field.touched) continue;
       let value;
       try { value = field.read(); } catch (e) { continue; }
-      if (!same(value, original[key]) && !(original[key] === undefined && same(value, field.info.default))) out[key] = value;
+      if (!same(value, original[key])) out[key] = value;
     }
     return out;
   }
@@ -134,8 +137,10 @@ export async function showEditor(view, id) {
       const texts = byKey.get(key) || [];
       field.findingNode.textContent = texts.join('; ');
       field.row.classList.toggle('has-finding', texts.length > 0);
-      let value;
-      try { value = field.read(); } catch (e) { value = undefined; }
+      let value = original[key];
+      if (field.touched) {
+        try { value = field.read(); } catch (e) { value = undefined; }
+      }
       field.row.classList.toggle('differs', value !== undefined && field.info.default !== undefined && !same(value, field.info.default));
     }
     generalFindings.replaceChildren(...general.map((text) => element('li', {}, text)));
@@ -159,25 +164,31 @@ export async function showEditor(view, id) {
 
   function changed(key) {
     const field = fields.get(key);
+    field.touched = true;
     try { field.read(); localProblems.delete(key); } catch (problem) { localProblems.set(key, String(problem)); }
+    // One validation after the typing pauses; Save stays off until it answers.
+    if (timer === null) pending += 1;
     clearTimeout(timer);
-    pending += 1;
     render();
-    timer = setTimeout(() => { pending -= 1; validate(); }, 200);
+    timer = setTimeout(() => { timer = null; pending -= 1; validate(); }, 200);
   }
 
   const rows = [];
   for (const info of doc.schema) {
-    const { node, read } = control(info, original[info.key]);
+    const present = original[info.key] !== undefined;
+    const { node, read } = control(info, present ? original[info.key] : info.default);
     const findingNode = element('div', { class: 'finding', id: 'finding-' + info.key });
     const row = element('div', { class: 'field', 'data-field': info.key },
       element('label', { class: 'key' }, info.key, element('div', { class: 'path' }, info.type)),
       node,
-      element('div', { class: 'default' }, info.default === undefined ? 'no default' : 'default: ' + valueText(info.default)),
+      element('div', { class: 'default' }, (present ? '' : 'not in the file; ') +
+        (info.default === undefined ? 'no default' : 'default: ' + valueText(info.default))),
       findingNode);
-    fields.set(info.key, { row, read, findingNode, info });
+    fields.set(info.key, { row, read, findingNode, info, touched: false });
+    if (!present) row.classList.add('unset');
+    // Every control fires "input" on each edit; "change" would fire again
+    // when the field loses focus, as a click on Save makes it do.
     node.addEventListener('input', () => changed(info.key));
-    node.addEventListener('change', () => changed(info.key));
     rows.push(row);
   }
 
@@ -194,9 +205,11 @@ export async function showEditor(view, id) {
   async function doSave() {
     const result = await call('POST', '/api/save', { id, changes: changes() });
     if (result.status === 200) {
+      // Drawn again from the file as saved, so that the next save compares with it.
+      await showEditor(view, id);
       showStatus('Saved ' + result.body.saved);
-      notice.replaceChildren(element('div', { class: 'notice', id: 'saved' }, 'Saved ' + result.body.saved));
-      showEditor(view, id).then(() => showStatus('Saved ' + result.body.saved));
+      document.getElementById('notice').replaceChildren(
+        element('div', { class: 'notice', id: 'saved' }, 'Saved ' + result.body.saved));
       return;
     }
     const parts = [element('span', {}, result.body.error || 'not saved')];
