@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -63,6 +64,11 @@ bool Write(CPOSDict& settings, std::string* text, const std::string& input) {
         return !text->empty();
     } catch (const KOV_T_NMT::POSException&) {
         return false;
+    } catch (const CPDFSettingsError& error) {
+        // A key or value that no text can hold so that it reads back: the
+        // writer refuses it, naming it.
+        if (std::strstr(error.what(), " cannot be written: ") != nullptr) return false;
+        Fail(error.what(), input);
     } catch (const std::exception& error) {
         Fail(error.what(), input);
     } catch (...) {
