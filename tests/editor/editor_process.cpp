@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ EditorProcess::EditorProcess(const std::vector<std::pair<std::string, std::strin
     pid_ = fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
+        // An editor outlives no test process, however that ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         for (const auto& variable : environment) {
@@ -44,9 +47,14 @@ EditorProcess::EditorProcess(const std::vector<std::pair<std::string, std::strin
     while (!std::regex_search(output_, match, printed)) {
         pollfd p{outFd_, POLLIN, 0};
         char piece[4096];
-        if (poll(&p, 1, 30000) <= 0) throw std::runtime_error("the editor printed no address");
-        const ssize_t n = read(outFd_, piece, sizeof piece);
-        if (n <= 0) throw std::runtime_error("the editor stopped: " + output_);
+        const ssize_t n = poll(&p, 1, 30000) > 0 ? read(outFd_, piece, sizeof piece) : -1;
+        if (n <= 0) {
+            // The destructor does not run for a constructor that throws.
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            close(outFd_);
+            throw std::runtime_error("the editor printed no address: " + output_);
+        }
         output_.append(piece, static_cast<size_t>(n));
     }
     address_ = match[1];

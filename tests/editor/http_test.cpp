@@ -182,7 +182,27 @@ TEST_F(Editing, RefusesAnOversizedBodyUnreadAndClosesTheConnection) {
     EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer;
     EXPECT_NE(answer.find("larger than 1024 KiB"), std::string::npos) << answer;
     EXPECT_NE(answer.find("Connection: close"), std::string::npos) << answer;
+
+    // A chunked body has no length to bound it before it is read.
+    const std::string chunked = RawExchange(
+        editor->Port(),
+        "POST /api/new HTTP/1.1\r\nHost: 127.0.0.1:" + port +
+            "\r\nX-PDFSettings-Token: " + editor->Token() +
+            "\r\nTransfer-Encoding: chunked\r\n\r\n10\r\n{\"name\":\"Big\"} \r\n0\r\n\r\n");
+    EXPECT_EQ(chunked.rfind("HTTP/1.1 411", 0), 0u) << chunked;
     EXPECT_EQ(Snapshot(folders), before);
+}
+
+// A second editor cannot take a port that one listens on (and so cannot
+// share its requests with it).
+TEST_F(Editing, RefusesAPortAnotherEditorListensOn) {
+    const tool_test::Outcome second =
+        tool_test::Run({{"edit", "--no-browser", "--port", std::to_string(editor->Port())},
+                        "",
+                        folders.Environment()});
+    EXPECT_EQ(second.status, 2) << second.out;
+    EXPECT_NE(second.err.find("is the port taken?"), std::string::npos) << second.err;
+    EXPECT_EQ(Get("/api/catalogue").first, 200);
 }
 
 TEST_F(Editing, OpensWithSchemaAndKeepsUndeclaredKeysAndTrailerThroughASave) {

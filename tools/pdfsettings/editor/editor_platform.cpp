@@ -8,11 +8,13 @@
 #include <shellapi.h>
 #include <stdlib.h>
 #include <windows.h>
+#include <winsock2.h>
 #else
 #include <errno.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -126,6 +128,12 @@ void RemoveFileQuietly(const std::string& path) {
     DeleteFileW(Wide(path).c_str());
 }
 
+void UseExclusivePort(intptr_t socket) {
+    BOOL yes = TRUE;
+    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
+               reinterpret_cast<const char*>(&yes), sizeof yes);
+}
+
 bool OpenInBrowser(const std::string& address) {
     const auto answer = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
@@ -199,6 +207,11 @@ std::string CreateNewFile(const std::string& path) {
 
 void RemoveFileQuietly(const std::string& path) {
     unlink(path.c_str());
+}
+
+void UseExclusivePort(intptr_t socket) {
+    int yes = 1;
+    setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
 bool OpenInBrowser(const std::string& address) {

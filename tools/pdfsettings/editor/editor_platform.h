@@ -43,6 +43,11 @@ std::string CreateNewFile(const std::string& path);
 // Removes a file; quietly does nothing when it cannot.
 void RemoveFileQuietly(const std::string& path);
 
+// Socket options for the editor's listening socket: the port is its alone
+// while it listens (no second listener shares it, as SO_REUSEPORT would
+// allow), and free again at once after it stops.
+void UseExclusivePort(intptr_t socket);
+
 // Opens the address in the user's browser without waiting for it; false
 // when no browser could be started.
 bool OpenInBrowser(const std::string& address);

@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include "editor_platform.h"
 #include "page_files.h"
 #include "tool_error.h"
 
@@ -42,6 +43,7 @@ EditorServer::~EditorServer() = default;
 
 int EditorServer::Bind(int port) {
     const char* loopback = "127.0.0.1";
+    server_->set_socket_options([](socket_t socket) { UseExclusivePort(socket); });
     int bound = port;
     if (port == 0) {
         bound = server_->bind_to_any_port(loopback);
@@ -80,6 +82,7 @@ void EditorServer::Route() {
         facts.host = Header(request, "Host");
         facts.origin = Header(request, "Origin");
         facts.token = Header(request, kTokenHeader);
+        facts.chunked = request.has_header("Transfer-Encoding");
         if (request.has_header("Content-Length")) {
             facts.contentLength = static_cast<size_t>(
                 std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10));

@@ -45,6 +45,8 @@ std::optional<Refusal> RequestGuard::Check(const RequestFacts& request) const {
             return Refusal{403, "requests from another site are refused"};
         }
     }
+    // A chunked body could only be bounded after it was read; the page never sends one.
+    if (request.chunked) return Refusal{411, "a request body needs a Content-Length"};
     if (request.contentLength && *request.contentLength > kMaxRequestBody) {
         return Refusal{413, "the request body is larger than " +
                                 std::to_string(kMaxRequestBody / 1024) + " KiB"};

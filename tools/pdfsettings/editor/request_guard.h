@@ -28,6 +28,7 @@ struct RequestFacts {
     std::optional<std::string> origin;
     std::optional<std::string> token;  // the token header
     std::optional<size_t> contentLength;
+    bool chunked = false;  // a body sent in chunks, of no declared length
 };
 
 class RequestGuard {
