@@ -35,7 +35,7 @@ protected:
     }
     std::string Text(const std::string& css) { return browser->Text(css); }
     bool Appears(const std::string& css) {
-        return WebDriver::Eventually([&] { return !browser->Find(css).empty(); });
+        return editor_test::Eventually([&] { return !browser->Find(css).empty(); });
     }
     bool Disabled(const std::string& css) {
         return browser->Script("return document.querySelector('" + css + "').disabled;") == true;
@@ -51,7 +51,7 @@ TEST_F(InTheBrowser, ChangesASettingWithTheComponentsFindingsAndSavesIt) {
     EXPECT_EQ(browser->Script("return location.search;"), "");
     Screenshot("catalogue");
     browser->Type("#search", "scre");
-    EXPECT_TRUE(WebDriver::Eventually([&] {
+    EXPECT_TRUE(editor_test::Eventually([&] {
         return browser->Script(
                    "return document.querySelector(\"tr.entry[data-name='Mine']\").hidden;") ==
                    true &&
@@ -60,7 +60,7 @@ TEST_F(InTheBrowser, ChangesASettingWithTheComponentsFindingsAndSavesIt) {
                    "Slides']\").hidden;") == false;
     }));
     browser->Type("#search", "mine");
-    EXPECT_TRUE(WebDriver::Eventually([&] {
+    EXPECT_TRUE(editor_test::Eventually([&] {
         return browser->Script(
                    "return document.querySelector(\"tr.entry[data-name='Mine']\").hidden;") ==
                false;
@@ -70,14 +70,14 @@ TEST_F(InTheBrowser, ChangesASettingWithTheComponentsFindingsAndSavesIt) {
     const std::string resolution = "input[data-key='ColorImageResolution']";
     ASSERT_TRUE(Appears(resolution));
     browser->Type(resolution, "5");
-    EXPECT_TRUE(WebDriver::Eventually([&] {
+    EXPECT_TRUE(editor_test::Eventually([&] {
         return Text("#finding-ColorImageResolution") == "expected at least 9, found the number 5";
     })) << Text("#finding-ColorImageResolution");
     EXPECT_TRUE(Disabled("#save"));
     Screenshot("editor-finding");
 
     browser->Type(resolution, "120");
-    EXPECT_TRUE(WebDriver::Eventually(
+    EXPECT_TRUE(editor_test::Eventually(
         [&] { return Text("#finding-ColorImageResolution").empty() && !Disabled("#save"); }));
     browser->Click("#save");
     EXPECT_TRUE(Appears("#saved"))
@@ -95,7 +95,7 @@ TEST_F(InTheBrowser, MakesANewSettingFromTheDefaults) {
     browser->Go(editor->Address());
     browser->Type("#new-name", "Fresh From Defaults");
     browser->Click("#new-button");
-    EXPECT_TRUE(WebDriver::Eventually([&] {
+    EXPECT_TRUE(editor_test::Eventually([&] {
         return Appears("#setting-name") && Text("#setting-name") == "Fresh From Defaults";
     }));
     Screenshot("new-from-defaults");

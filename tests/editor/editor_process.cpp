@@ -15,7 +15,7 @@
 namespace editor_test {
 
 EditorProcess::EditorProcess(const std::vector<std::pair<std::string, std::string>>& environment,
-                             const std::vector<std::string>& args) {
+                             const std::vector<std::string>& args, bool openBrowser) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     pid_ = fork();
@@ -32,7 +32,8 @@ EditorProcess::EditorProcess(const std::vector<std::pair<std::string, std::strin
                 setenv(variable.first.c_str(), variable.second.c_str(), 1);
             }
         }
-        std::vector<std::string> all = {PDFSETTINGS_TOOL_PATH, "edit", "--no-browser"};
+        std::vector<std::string> all = {PDFSETTINGS_TOOL_PATH, "edit"};
+        if (!openBrowser) all.push_back("--no-browser");
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (std::string& arg : all) argv.push_back(arg.data());
@@ -89,6 +90,14 @@ int EditorProcess::QuitAndWait() {
     if (waitpid(pid_, &status, 0) != pid_) return -1;
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool Eventually(const std::function<bool()>& condition, int attempts) {
+    for (int i = 0; i < attempts; ++i) {
+        if (condition()) return true;
+        usleep(100 * 1000);
+    }
+    return false;
 }
 
 }  // namespace editor_test

@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,8 +18,9 @@ class EditorProcess {
 public:
     // Starts the editor with the environment and extra arguments; throws
     // when it prints no address.
+    // With openBrowser, without --no-browser.
     EditorProcess(const std::vector<std::pair<std::string, std::string>>& environment,
-                  const std::vector<std::string>& args = {});
+                  const std::vector<std::string>& args = {}, bool openBrowser = false);
     // Kills a process that Quit did not stop.
     ~EditorProcess();
     EditorProcess(const EditorProcess&) = delete;
@@ -40,6 +42,10 @@ private:
     std::string token_;
     int port_ = 0;
 };
+
+// Asks the condition again after each short pause, at most `attempts`
+// times; false when it never held.
+bool Eventually(const std::function<bool()>& condition, int attempts = 150);
 
 }  // namespace editor_test
 

@@ -351,6 +351,41 @@ TEST_F(Editing, ServesThePageWithoutTheTokenAndNothingElseWithoutIt) {
     EXPECT_EQ(client->Get("/../CMakeLists.txt")->status, 404);
 }
 
+// The browser is started with a page only this user can read, which
+// forwards to the address: the token never stands in a program's arguments,
+// which every user of the machine can see. The page goes when the editor does.
+TEST_F(Editing, HandsTheBrowserThePrivatePageNotTheTokenedAddress) {
+    const std::string bin = folders.Root() + "/bin";
+    tool_test::MakeFolders(bin);
+    const std::string seen = folders.Root() + "/xdg-open.seen";
+    tool_test::WriteFile(bin + "/xdg-open",
+                         "#!/bin/sh\nprintf '%s' \"$1\" > '" + seen +
+                             "'\n"
+                             "cp \"${1#file://}\" '" +
+                             seen +
+                             ".page'\n"
+                             "stat -c %a \"${1#file://}\" \"$(dirname \"${1#file://}\")\" > '" +
+                             seen + ".modes'\n");
+    chmod((bin + "/xdg-open").c_str(), 0755);
+    auto environment = folders.Environment();
+    environment.emplace_back("PATH", bin + ":/usr/bin:/bin");
+    environment.emplace_back("XDG_RUNTIME_DIR", folders.Root());
+    editor_test::EditorProcess opened(environment, {}, true);
+    ASSERT_TRUE(editor_test::Eventually([&] {
+        return std::filesystem::exists(seen + ".modes") &&
+               !tool_test::ReadFile(seen + ".modes").empty();
+    }));
+    const std::string argument = tool_test::ReadFile(seen);
+    EXPECT_EQ(argument.find(opened.Token()), std::string::npos) << argument;
+    EXPECT_EQ(argument.rfind("file://" + folders.Root() + "/pdfsettings-edit-", 0), 0u) << argument;
+    EXPECT_NE(tool_test::ReadFile(seen + ".page").find("url=" + opened.Address() + "\""),
+              std::string::npos);
+    EXPECT_EQ(tool_test::ReadFile(seen + ".modes"), "600\n700\n");
+    EXPECT_EQ(opened.QuitAndWait(), 0);
+    EXPECT_FALSE(std::filesystem::exists(argument.substr(7)));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(argument.substr(7)).parent_path()));
+}
+
 // Started for one file named on the command line, outside both folders.
 class EditingOneFile : public EditorTest {
 protected:

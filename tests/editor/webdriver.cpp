@@ -1,5 +1,7 @@
 #include "webdriver.h"
 
+#include "editor_process.h"
+
 #include <httplib.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -7,12 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
 
 namespace editor_test {
 namespace {
@@ -69,14 +69,6 @@ std::string FindProgram(const std::string& name) {
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return "";
-}
-
-bool WebDriver::Eventually(const std::function<bool()>& condition, int attempts) {
-    for (int i = 0; i < attempts; ++i) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
 }
 
 WebDriver::WebDriver(const std::string& chromedriver, const std::string& chromium,

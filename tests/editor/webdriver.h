@@ -41,10 +41,6 @@ public:
     // Writes a PNG of the window.
     void Screenshot(const std::string& path);
 
-    // Asks the condition again after each short pause, at most `attempts`
-    // times; false when it never held.
-    static bool Eventually(const std::function<bool()>& condition, int attempts = 150);
-
 private:
     nlohmann::json Command(const std::string& method, const std::string& path,
                            const nlohmann::json& body = nullptr);

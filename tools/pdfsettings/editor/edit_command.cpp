@@ -44,7 +44,8 @@ int RunEdit(Session& session, const EditOptions& options) {
     std::cout << "pdfsettings: the editor answers at " << address << "\n"
               << "pdfsettings: Ctrl-C or the page's Quit stops it\n";
     std::cout.flush();
-    if (!options.noBrowser && !OpenInBrowser(address)) {
+    BrowserLaunch browser;
+    if (!options.noBrowser && !browser.Open(address)) {
         std::cerr << "pdfsettings: no browser could be started; open the address above\n";
     }
     std::signal(SIGINT, OnInterrupt);

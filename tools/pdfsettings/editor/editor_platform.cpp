@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #endif
 
@@ -134,7 +135,9 @@ void UseExclusivePort(intptr_t socket) {
                reinterpret_cast<const char*>(&yes), sizeof yes);
 }
 
-bool OpenInBrowser(const std::string& address) {
+BrowserLaunch::~BrowserLaunch() = default;
+
+bool BrowserLaunch::Open(const std::string& address) {
     const auto answer = reinterpret_cast<INT_PTR>(
         ShellExecuteW(nullptr, L"open", Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
     return answer > 32;
@@ -214,7 +217,37 @@ void UseExclusivePort(intptr_t socket) {
     setsockopt(static_cast<int>(socket), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
 }
 
-bool OpenInBrowser(const std::string& address) {
+BrowserLaunch::~BrowserLaunch() {
+    if (!page_.empty()) unlink(page_.c_str());
+    if (!folder_.empty()) rmdir(folder_.c_str());
+}
+
+bool BrowserLaunch::Open(const std::string& address) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern = runtime != nullptr && *runtime != '\0'       ? runtime
+                          : temporary != nullptr && *temporary != '\0' ? temporary
+                                                                       : "/tmp";
+    pattern += "/pdfsettings-edit-XXXXXX";
+    // mkdtemp makes the folder with mode 0700.
+    if (mkdtemp(pattern.data()) == nullptr) return false;
+    folder_ = pattern;
+    page_ = folder_ + "/open.html";
+    const int fd = open(page_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        page_.clear();
+        return false;
+    }
+    // The address is the server's origin and a hexadecimal token: nothing to escape.
+    const std::string html =
+        "<!doctype html><meta charset=\"utf-8\"><title>pdfsettings</title>"
+        "<meta http-equiv=\"refresh\" content=\"0;url=" +
+        address + "\"><a href=\"" + address + "\">Open the settings editor</a>\n";
+    const bool written = write(fd, html.data(), html.size()) == static_cast<ssize_t>(html.size());
+    close(fd);
+    if (!written) return false;
+    const std::string url = "file://" + page_;
+
     // xdg-open returns once the browser runs; a second child reaps it so that
     // the server never waits for the browser.
     const pid_t child = fork();
@@ -227,7 +260,7 @@ bool OpenInBrowser(const std::string& address) {
                 dup2(null, STDOUT_FILENO);
                 dup2(null, STDERR_FILENO);
             }
-            execlp("xdg-open", "xdg-open", address.c_str(), static_cast<char*>(nullptr));
+            execlp("xdg-open", "xdg-open", url.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         _exit(0);

@@ -48,9 +48,25 @@ void RemoveFileQuietly(const std::string& path);
 // allow), and free again at once after it stops.
 void UseExclusivePort(intptr_t socket);
 
-// Opens the address in the user's browser without waiting for it; false
-// when no browser could be started.
-bool OpenInBrowser(const std::string& address);
+// Opens the address in the user's browser without waiting for it. The
+// address holds the token, and a program's arguments are visible to every
+// user of the machine, so on POSIX the browser is given a page in a folder
+// only this user can read, which forwards to the address; the page is
+// removed with this object.
+class BrowserLaunch {
+public:
+    BrowserLaunch() = default;
+    ~BrowserLaunch();
+    BrowserLaunch(const BrowserLaunch&) = delete;
+    BrowserLaunch& operator=(const BrowserLaunch&) = delete;
+
+    // False when no browser could be started.
+    bool Open(const std::string& address);
+
+private:
+    std::string folder_;
+    std::string page_;
+};
 
 }  // namespace pdfsettings_tool
 
