@@ -36,6 +36,7 @@ EditorProcess::EditorProcess(const std::vector<std::pair<std::string, std::strin
         if (!openBrowser) all.push_back("--no-browser");
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
+        argv.reserve(all.size() + 1);
         for (std::string& arg : all) argv.push_back(arg.data());
         argv.push_back(nullptr);
         execv(argv[0], argv.data());

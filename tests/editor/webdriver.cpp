@@ -65,7 +65,9 @@ std::string FindProgram(const std::string& name) {
     std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
     std::string folder;
     while (std::getline(folders, folder, ':')) {
-        const std::string candidate = folder + "/" + name;
+        std::string candidate = folder;
+        candidate += "/";
+        candidate += name;
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return "";

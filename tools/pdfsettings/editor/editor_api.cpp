@@ -2,11 +2,11 @@
 
 #include <filesystem>
 
+#include "diff_json.h"
 #include "editor_platform.h"
 #include "host_values.h"
 #include "output.h"
 #include "schema_json.h"
-#include "settings_diff.h"
 #include "tool_error.h"
 #include "unicode.h"
 #include "value_from_json.h"
@@ -126,17 +126,6 @@ Value WithChanges(Value settings, const Value& changes) {
     return settings;
 }
 
-Json DifferencesJson(const std::vector<Difference>& differences) {
-    Json array = Json::array();
-    for (const Difference& d : differences) {
-        Json entry = {{"Key", BytesAsUtf8(d.key)}, {"change", ChangeName(d.change)}};
-        if (d.change != Difference::Change::Added) entry["old"] = ToJson(d.oldValue);
-        if (d.change != Difference::Change::Removed) entry["new"] = ToJson(d.newValue);
-        array.push_back(entry);
-    }
-    return array;
-}
-
 bool StartsWithFolder(const std::string& path, const std::string& folder) {
     return !folder.empty() && path.size() > folder.size() &&
            path.compare(0, folder.size(), folder) == 0 &&
@@ -192,7 +181,7 @@ ApiAnswer EditorApi::Serialised(Call call) {
 std::string EditorApi::IdOf(const std::string& path) {
     auto found = idsByPath_.find(path);
     if (found != idsByPath_.end()) return found->second;
-    const std::string id = "s" + std::to_string(nextId_++);
+    std::string id = "s" + std::to_string(nextId_++);
     idsByPath_[path] = id;
     return id;
 }

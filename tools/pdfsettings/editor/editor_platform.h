@@ -1,8 +1,8 @@
 // What the editor needs of the operating system beyond the tool's own
 // platform layer: random bytes for its token, a settings file locked
 // against other runs, a file made only where none is, and the user's
-// browser. The one file that differs between Windows and POSIX is
-// editor_platform.cpp.
+// browser. The POSIX implementation is editor_platform_posix.cpp; the Windows
+// build has no editor yet.
 #ifndef PDFSETTINGS_EDITOR_PLATFORM_H
 #define PDFSETTINGS_EDITOR_PLATFORM_H
 
@@ -15,9 +15,9 @@ namespace pdfsettings_tool {
 std::string SystemRandomBytes(size_t count);
 
 // The exclusive advisory lock that every run changing a settings file takes
-// (`set`, `fmt -i`, the editor's save): flock(2) on the file itself on POSIX,
-// on Windows a one-byte lock far beyond any settings file's end. The editor
-// never waits for it: a file another run is changing is reported instead.
+// (`set`, `fmt -i`, the editor's save): flock(2) on the file itself. The
+// editor never waits for it: a file another run is changing is reported
+// instead.
 class SettingsFileLock {
 public:
     enum class Outcome { Locked, Busy, Failed };
@@ -50,7 +50,7 @@ void UseExclusivePort(intptr_t socket);
 
 // Opens the address in the user's browser without waiting for it. The
 // address holds the token, and a program's arguments are visible to every
-// user of the machine, so on POSIX the browser is given a page in a folder
+// user of the machine, so the browser is given a page in a folder
 // only this user can read, which forwards to the address; the page is
 // removed with this object.
 class BrowserLaunch {

@@ -105,17 +105,17 @@ void EditorServer::Route() {
         if (response.status == 400) message = "the request is malformed";
         Answer(response, response.status, Json{{"error", message}});
     });
-    s.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr failure) {
-            std::string message = "unknown failure";
-            try {
-                if (failure) std::rethrow_exception(failure);
-            } catch (const std::exception& error) {
-                message = error.what();
-            } catch (...) {
-            }
-            Answer(response, 500, Json{{"error", message}});
-        });
+    s.set_exception_handler([](const httplib::Request&, httplib::Response& response,
+                               const std::exception_ptr& failure) {
+        std::string message = "unknown failure";
+        try {
+            if (failure) std::rethrow_exception(failure);
+        } catch (const std::exception& error) {
+            message = error.what();
+        } catch (...) {
+        }
+        Answer(response, 500, Json{{"error", message}});
+    });
 
     s.Get("/", [](const httplib::Request&, httplib::Response& response) {
         const PageFile* page = FindPageFile("index.html");

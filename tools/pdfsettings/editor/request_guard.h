@@ -13,7 +13,7 @@ namespace pdfsettings_tool {
 
 // The largest request body the editor reads: a whole settings set as JSON
 // is a few dozen kilobytes.
-inline constexpr size_t kMaxRequestBody = 1024 * 1024;
+inline constexpr size_t kMaxRequestBody = size_t{1024} * 1024;
 // The header that carries the token on every /api request.
 inline constexpr const char* kTokenHeader = "X-PDFSettings-Token";
 

@@ -1,18 +1,9 @@
 #include "editor_platform.h"
 
 #include "tool_error.h"
-#include "unicode.h"
 
-#ifdef _WIN32
-#define _CRT_RAND_S
-#include <shellapi.h>
-#include <stdlib.h>
-#include <windows.h>
-#include <winsock2.h>
-#else
 #include <errno.h>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -21,129 +12,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#endif
 
 namespace pdfsettings_tool {
-
-#ifdef _WIN32
-
-namespace {
-
-std::wstring Wide(const std::string& utf8) {
-    const std::u16string units = Utf8ToUtf16(utf8);
-    return std::wstring(units.begin(), units.end());
-}
-
-std::string SystemReason(DWORD code) {
-    char* text = nullptr;
-    FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string reason = text != nullptr ? text : "system error " + std::to_string(code);
-    if (text != nullptr) LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r')) reason.pop_back();
-    return reason;
-}
-
-HANDLE OpenShared(const std::wstring& path) {
-    return CreateFileW(path.c_str(), GENERIC_READ,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-}
-
-bool SameFile(HANDLE a, HANDLE b) {
-    BY_HANDLE_FILE_INFORMATION first{};
-    BY_HANDLE_FILE_INFORMATION second{};
-    return GetFileInformationByHandle(a, &first) != 0 &&
-           GetFileInformationByHandle(b, &second) != 0 &&
-           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh &&
-           first.nFileIndexLow == second.nFileIndexLow;
-}
-
-// The same byte as the tool's lock: beyond any settings file, so that
-// locking it never stops a reader.
-constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
-constexpr DWORD kLockOffsetLow = 0xFFFFFFFE;
-
-}  // namespace
-
-std::string SystemRandomBytes(size_t count) {
-    std::string bytes;
-    while (bytes.size() < count) {
-        unsigned int word = 0;
-        if (rand_s(&word) != 0) throw ToolError("the system gave no random numbers");
-        for (int i = 0; i < 4 && bytes.size() < count; ++i) {
-            bytes += static_cast<char>((word >> (8 * i)) & 0xFF);
-        }
-    }
-    return bytes;
-}
-
-SettingsFileLock::Outcome SettingsFileLock::TryAcquire(const std::string& path,
-                                                       std::string* reason) {
-    Release();
-    const std::wstring wide = Wide(path);
-    HANDLE file = OpenShared(wide);
-    if (file == INVALID_HANDLE_VALUE) {
-        *reason = SystemReason(GetLastError());
-        return Outcome::Failed;
-    }
-    OVERLAPPED where{};
-    where.Offset = kLockOffsetLow;
-    where.OffsetHigh = kLockOffsetHigh;
-    if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where) ==
-        0) {
-        const DWORD code = GetLastError();
-        CloseHandle(file);
-        if (code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING) return Outcome::Busy;
-        *reason = SystemReason(code);
-        return Outcome::Failed;
-    }
-    HANDLE current = OpenShared(wide);
-    const bool same = current != INVALID_HANDLE_VALUE && SameFile(file, current);
-    if (current != INVALID_HANDLE_VALUE) CloseHandle(current);
-    if (!same) {
-        // Another run put a new file in place while this one locked the old.
-        CloseHandle(file);
-        return Outcome::Busy;
-    }
-    native_ = reinterpret_cast<intptr_t>(file);
-    return Outcome::Locked;
-}
-
-void SettingsFileLock::Release() {
-    if (native_ != -1) CloseHandle(reinterpret_cast<HANDLE>(native_));
-    native_ = -1;
-}
-
-std::string CreateNewFile(const std::string& path) {
-    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return SystemReason(GetLastError());
-    CloseHandle(file);
-    return "";
-}
-
-void RemoveFileQuietly(const std::string& path) {
-    DeleteFileW(Wide(path).c_str());
-}
-
-void UseExclusivePort(intptr_t socket) {
-    BOOL yes = TRUE;
-    setsockopt(static_cast<SOCKET>(socket), SOL_SOCKET, SO_EXCLUSIVEADDRUSE,
-               reinterpret_cast<const char*>(&yes), sizeof yes);
-}
-
-BrowserLaunch::~BrowserLaunch() = default;
-
-bool BrowserLaunch::Open(const std::string& address) {
-    const auto answer = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", Wide(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-    return answer > 32;
-}
-
-#else
 
 std::string SystemRandomBytes(size_t count) {
     std::string bytes(count, '\0');
@@ -270,7 +140,5 @@ bool BrowserLaunch::Open(const std::string& address) {
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
-
-#endif
 
 }  // namespace pdfsettings_tool
