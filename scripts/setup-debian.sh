@@ -6,10 +6,14 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev nlohmann-json3-dev libsimdjson-dev libcli11-dev pkg-config dpkg-dev
           file git ca-certificates
+          # The Debian packages' checks.
+          lintian
           # pdfsettings edit's server, and the browser its tests drive.
           libcpp-httplib-dev chromium chromium-driver
           # The command-line host's run over the samples under memcheck.
           valgrind
+          # The tool's manual page checked with groff, its bash completion run.
+          groff-base bash
           # A real PostScript interpreter reads what the writer writes.
           ghostscript
           # The Windows build: cross compiler, GoogleTest's sources to build

@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
 tool=$build/bin/pdfsettings
-library=$build/lib/libpdfsettings.so
+# Where the build keeps the component: as the install does, lib/<multiarch>/pdfsettings.
+library=$(find "$build/lib" -name libpdfsettings.so -print -quit 2>/dev/null || true)
 if [ ! -x "$tool" ]; then
   echo "valgrind: no command-line host at $tool, step left out" >&2
   exit 0
@@ -57,11 +58,18 @@ memcheck new -o "$scratch/new.joboptions"
 memcheck schema
 memcheck schema --json ColorImageResolution
 memcheck list --json
+memcheck list
 memcheck dir
+memcheck check --strict "${samples[@]}"
+memcheck fmt --check "${samples[@]}"
+memcheck show "Screen Slides"
+memcheck schema "OtherNamespaces[1].MetricUnit"
 for sample in "${samples[@]}"; do
   memcheck show --json "$sample"
   memcheck fmt "$sample" -o "$scratch/fmt.joboptions"
   memcheck set "$sample" ColorImageResolution=300 -o "$scratch/set.joboptions"
+  memcheck set "$sample" Binding=Right "Description.DEU=Grüße" -o "$scratch/set.joboptions"
+  memcheck unset "$sample" CompatibilityLevel -o "$scratch/unset.joboptions"
 done
 if [ $failed -eq 0 ]; then
   echo "valgrind: $runs runs of the command-line host over the samples, clean"

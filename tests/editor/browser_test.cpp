@@ -84,8 +84,7 @@ TEST_F(InTheBrowser, ChangesASettingWithTheComponentsFindingsAndSavesIt) {
         << browser->Script("return document.body.innerText.slice(0, 600);");
     Screenshot("editor-saved");
 
-    const tool_test::Outcome shown =
-        tool_test::Run({{"show", "--json", UserFile("Mine")}, "", folders.Environment()});
+    const tool_test::Outcome shown = Tool({"show", "--json", UserFile("Mine")});
     ASSERT_EQ(shown.status, 0) << shown.err;
     EXPECT_EQ(json::parse(shown.out)["ColorImageResolution"], 120);
     EXPECT_EQ(json::parse(shown.out)["MyOwnKey"], "(kept)");
@@ -99,8 +98,7 @@ TEST_F(InTheBrowser, MakesANewSettingFromTheDefaults) {
         return Appears("#setting-name") && Text("#setting-name") == "Fresh From Defaults";
     }));
     Screenshot("new-from-defaults");
-    const tool_test::Outcome checked =
-        tool_test::Run({{"check", UserFile("Fresh From Defaults")}, "", folders.Environment()});
+    const tool_test::Outcome checked = Tool({"check", UserFile("Fresh From Defaults")});
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 }
 

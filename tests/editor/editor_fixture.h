@@ -55,6 +55,14 @@ protected:
         return folders.UserSettings() + "/" + name + ".joboptions";
     }
 
+    // The tool run once in the same folders, as a user would beside the editor.
+    tool_test::Outcome Tool(std::vector<std::string> args) const {
+        tool_test::Invocation invocation;
+        invocation.args = std::move(args);
+        invocation.environment = folders.Environment();
+        return tool_test::Run(invocation);
+    }
+
     httplib::Headers WithToken() const { return {{"X-PDFSettings-Token", editor->Token()}}; }
 
     static std::pair<int, nlohmann::json> Parsed(const httplib::Result& result) {

@@ -197,9 +197,7 @@ TEST_F(Editing, RefusesAnOversizedBodyUnreadAndClosesTheConnection) {
 // share its requests with it).
 TEST_F(Editing, RefusesAPortAnotherEditorListensOn) {
     const tool_test::Outcome second =
-        tool_test::Run({{"edit", "--no-browser", "--port", std::to_string(editor->Port())},
-                        "",
-                        folders.Environment()});
+        Tool({"edit", "--no-browser", "--port", std::to_string(editor->Port())});
     EXPECT_EQ(second.status, 2) << second.out;
     EXPECT_NE(second.err.find("is the port taken?"), std::string::npos) << second.err;
     EXPECT_EQ(Get("/api/catalogue").first, 200);
@@ -233,8 +231,7 @@ TEST_F(Editing, OpensWithSchemaAndKeepsUndeclaredKeysAndTrailerThroughASave) {
     const auto saved = Post("/api/save", fixed);
     ASSERT_EQ(saved.first, 200) << saved.second;
 
-    const tool_test::Outcome shown =
-        tool_test::Run({{"show", "--json", UserFile("Mine")}, "", folders.Environment()});
+    const tool_test::Outcome shown = Tool({"show", "--json", UserFile("Mine")});
     ASSERT_EQ(shown.status, 0) << shown.err;
     const json settings = json::parse(shown.out);
     EXPECT_EQ(settings["ColorImageResolution"], 120);
@@ -301,10 +298,8 @@ TEST_F(Editing, DiffersAgainstTheFileOnDiskAndAnotherSettingAsDiffDoes) {
     ASSERT_EQ(other.first, 200);
     // The same list as `pdfsettings diff` of the two files, once the change is saved.
     ASSERT_EQ(Post("/api/save", request).first, 200);
-    const tool_test::Outcome diff = tool_test::Run(
-        {{"diff", "--json", folders.SharedSettings() + "/Standard.joboptions", UserFile("Mine")},
-         "",
-         folders.Environment()});
+    const tool_test::Outcome diff = Tool(
+        {"diff", "--json", folders.SharedSettings() + "/Standard.joboptions", UserFile("Mine")});
     EXPECT_EQ(diff.status, 1) << diff.err;
     EXPECT_EQ(other.second["differences"], json::parse(diff.out));
 }
@@ -327,13 +322,10 @@ TEST_F(Editing, MakesNewSettingsFromTheDefaultsAndCopiesIntoTheUsersFolder) {
     EXPECT_EQ(folderOf["My Standard"], "user");
     EXPECT_EQ(folderOf["Standard"], "shared");
 
-    const tool_test::Outcome checked = tool_test::Run(
-        {{"check", UserFile("Fresh"), UserFile("My Standard")}, "", folders.Environment()});
+    const tool_test::Outcome checked = Tool({"check", UserFile("Fresh"), UserFile("My Standard")});
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
-    const tool_test::Outcome same = tool_test::Run(
-        {{"diff", folders.SharedSettings() + "/Standard.joboptions", UserFile("My Standard")},
-         "",
-         folders.Environment()});
+    const tool_test::Outcome same =
+        Tool({"diff", folders.SharedSettings() + "/Standard.joboptions", UserFile("My Standard")});
     EXPECT_EQ(same.status, 0) << same.out << same.err;
 }
 
