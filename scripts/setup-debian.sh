@@ -8,6 +8,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
           file git ca-certificates
           # The Debian packages' checks.
           lintian
+          # pdfsettings edit's server, and the browser its tests drive.
+          libcpp-httplib-dev chromium chromium-driver
           # The command-line host's run over the samples under memcheck.
           valgrind
           # The tool's manual page checked with groff, its bash completion run.

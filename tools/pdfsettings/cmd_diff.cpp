@@ -20,20 +20,25 @@ Value SettingsOf(Session& session, const std::string& file, const std::string& s
 
 }  // namespace
 
+// Also the editor's differences (editor/diff_json.h).
+Json DifferencesJson(const std::vector<Difference>& differences) {
+    Json array = Json::array();
+    for (const Difference& d : differences) {
+        Json entry = {{"Key", BytesAsUtf8(d.key)}, {"change", ChangeName(d.change)}};
+        if (d.change != Difference::Change::Added) entry["old"] = ToJson(d.oldValue);
+        if (d.change != Difference::Change::Removed) entry["new"] = ToJson(d.newValue);
+        array.push_back(entry);
+    }
+    return array;
+}
+
 int RunDiff(Session& session, const DiffOptions& options) {
     const std::string schema = session.StandardSchema();
     const Value first = SettingsOf(session, options.first, schema);
     const Value second = SettingsOf(session, options.second, schema);
     const std::vector<Difference> differences = DiffSettings(first, second);
     if (options.json) {
-        Json array = Json::array();
-        for (const Difference& d : differences) {
-            Json entry = {{"Key", BytesAsUtf8(d.key)}, {"change", ChangeName(d.change)}};
-            if (d.change != Difference::Change::Added) entry["old"] = ToJson(d.oldValue);
-            if (d.change != Difference::Change::Removed) entry["new"] = ToJson(d.newValue);
-            array.push_back(entry);
-        }
-        std::cout << JsonText(array);
+        std::cout << JsonText(DifferencesJson(differences));
     } else {
         const Palette palette = Palette::ForStandardOutput();
         for (const Difference& d : differences) {

@@ -62,6 +62,11 @@ std::vector<std::vector<std::string>> KeyRows(const KeyInfo& info) {
 
 }  // namespace
 
+// Also the editor's description of each key (editor/schema_json.h).
+Json SchemaKeyJson(const KeyInfo& info) {
+    return KeyJson(info);
+}
+
 int RunSchema(Session& session, const SchemaOptions& options) {
     const SchemaInfo schema = session.Schema();
     if (!options.key.empty()) {

@@ -7,6 +7,7 @@
 
 #include "books.h"
 #include "commands.h"
+#include "edit_command.h"
 #include "host_platform.h"
 #include "key_path.h"
 #include "output.h"
@@ -208,6 +209,9 @@ int RunCommandLine(int argc, char** argv) {
     schemaCommand->add_option("KEY", schema.key,
                               "A settings key, or a path such as ColorImageDict.QFactor");
 
+    EditOptions edit;
+    AddEditCommand(app, edit);
+
     // An unknown command is answered with the nearest ones, as git does.
     const std::string word = CommandWord(argc, argv);
     if (!word.empty()) {
@@ -269,6 +273,7 @@ int RunCommandLine(int argc, char** argv) {
             if (name == "new") status = RunNew(session, made);
             if (name == "diff") status = RunDiff(session, diff);
             if (name == "schema") status = RunSchema(session, schema);
+            if (name == "edit") status = RunEdit(session, edit);
         } catch (const std::exception& error) {
             // Names of files, keys and values in the text reach a terminal.
             std::cout.flush();

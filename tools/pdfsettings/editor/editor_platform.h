@@ -1,0 +1,73 @@
+// What the editor needs of the operating system beyond the tool's own
+// platform layer: random bytes for its token, a settings file locked
+// against other runs, a file made only where none is, and the user's
+// browser. The POSIX implementation is editor_platform_posix.cpp; the Windows
+// build has no editor yet.
+#ifndef PDFSETTINGS_EDITOR_PLATFORM_H
+#define PDFSETTINGS_EDITOR_PLATFORM_H
+
+#include <cstdint>
+#include <string>
+
+namespace pdfsettings_tool {
+
+// Bytes from the system's random source; ToolError when it gives none.
+std::string SystemRandomBytes(size_t count);
+
+// The exclusive advisory lock that every run changing a settings file takes
+// (`set`, `fmt -i`, the editor's save): flock(2) on the file itself. The
+// editor never waits for it: a file another run is changing is reported
+// instead.
+class SettingsFileLock {
+public:
+    enum class Outcome { Locked, Busy, Failed };
+
+    SettingsFileLock() = default;
+    ~SettingsFileLock() { Release(); }
+    SettingsFileLock(const SettingsFileLock&) = delete;
+    SettingsFileLock& operator=(const SettingsFileLock&) = delete;
+
+    // A file is written by putting a new file in place of the old one, so the
+    // lock is only good while the path still names the file locked; Failed
+    // carries the system's reason.
+    Outcome TryAcquire(const std::string& path, std::string* reason);
+    void Release();
+
+private:
+    intptr_t native_ = -1;
+};
+
+// Makes a new empty file at the path, failing when any file is there;
+// empty, or the system's reason.
+std::string CreateNewFile(const std::string& path);
+// Removes a file; quietly does nothing when it cannot.
+void RemoveFileQuietly(const std::string& path);
+
+// Socket options for the editor's listening socket: the port is its alone
+// while it listens (no second listener shares it, as SO_REUSEPORT would
+// allow), and free again at once after it stops.
+void UseExclusivePort(intptr_t socket);
+
+// Opens the address in the user's browser without waiting for it. The
+// address holds the token, and a program's arguments are visible to every
+// user of the machine, so the browser is given a page in a folder
+// only this user can read, which forwards to the address; the page is
+// removed with this object.
+class BrowserLaunch {
+public:
+    BrowserLaunch() = default;
+    ~BrowserLaunch();
+    BrowserLaunch(const BrowserLaunch&) = delete;
+    BrowserLaunch& operator=(const BrowserLaunch&) = delete;
+
+    // False when no browser could be started.
+    bool Open(const std::string& address);
+
+private:
+    std::string folder_;
+    std::string page_;
+};
+
+}  // namespace pdfsettings_tool
+
+#endif

@@ -1,0 +1,25 @@
+// The page's values back into settings values: the inverse of the JSON form
+// of `show --json` (value_json.h), with every malformed value refused.
+#ifndef PDFSETTINGS_EDITOR_VALUE_FROM_JSON_H
+#define PDFSETTINGS_EDITOR_VALUE_FROM_JSON_H
+
+#include <string>
+
+#include "value.h"
+#include "value_json.h"
+
+namespace pdfsettings_tool {
+
+// "/Name" a name, "(text)" a literal string, "<hex>" a hexadecimal string,
+// true and false, numbers, arrays, objects as dictionaries, {"unicode": text}
+// and {"type", "hex"} as written by ToJson. ToolError naming the key path
+// for anything else, and for values nested deeper than a settings file goes.
+Value ValueFromJson(const Json& json, const std::string& path);
+
+// A key a dictionary can hold: 1 to 255 bytes, none of them a PostScript
+// delimiter, a blank or a control byte.
+bool IsSettingsKey(const std::string& key);
+
+}  // namespace pdfsettings_tool
+
+#endif
