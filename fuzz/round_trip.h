@@ -71,6 +71,12 @@ inline double NumberRead(const std::string& text) {
     return static_cast<double>(std::strtol(text.c_str(), nullptr, 10));
 }
 
+// The value as its kind, or nullptr.
+template <typename T>
+const T* Kind(const Value* value) {
+    return value != nullptr && value->Type() == T::kType ? static_cast<const T*>(value) : nullptr;
+}
+
 inline const Value* Entry(const Dict& dict, std::string_view key) {
     return dict.Get(key);
 }
@@ -171,6 +177,78 @@ inline bool NumberUnsettled(const Value& value, std::string_view key) {
                     found = found || NumberUnsettled(entry, member);
                 });
             return found;
+        }
+        default:
+            return false;
+    }
+}
+
+// Whether a text can carry a key or a name: the reader takes the first
+// byte behind the slash whatever it is, then bytes up to a delimiter.
+inline bool CarriableName(std::string_view name) {
+    if (name.empty() || name.size() > PDFSettingsImpl::kMaxNameLength) return false;
+    for (size_t i = 1; i < name.size(); ++i)
+        if (PDFSettingsImpl::IsNameDelimiter(static_cast<unsigned char>(name[i]))) return false;
+    return name[0] != '\0';
+}
+
+// Whether "(" bytes ")" reads back as exactly these bytes: the first ')'
+// that is not escaped (a backslash before it, no backslash before that) is
+// the closing one.
+inline bool CarriableLiteral(std::string_view bytes) {
+    const std::string text = "(" + std::string(bytes) + ")";
+    for (size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '\0') return false;
+        if (text[i] != ')') continue;
+        const bool escaped = text[i - 1] == '\\' && (i < 2 || text[i - 2] != '\\');
+        if (!escaped) return i + 1 == text.size();
+    }
+    return false;
+}
+
+// Whether a joboptions text can carry every key and value of a dictionary
+// that a host made, so that the writer's text reads back as the dictionary
+// expected of it. What it cannot carry (a key with a blank, a literal string
+// with a closing parenthesis of its own, a Unicode string, binary data of
+// another type name) the writer is to refuse (item 16 of issue 17); until
+// that mend is on main the fuzzers check such dictionaries for everything
+// but the round trip.
+inline bool Carriable(const Value& value, bool top) {
+    switch (value.Type()) {
+        case POS_TYPE_NUMBER:
+            return std::isfinite(static_cast<const Number&>(value).Get());
+        case POS_TYPE_STRING: {
+            const std::string_view text = static_cast<const String&>(value).Text();
+            return text == "true" || text == "false" || CarriableName(text);
+        }
+        case POS_TYPE_BIN_DATA: {
+            const auto& data = static_cast<const BinData&>(value);
+            const std::string_view bytes = BytesOf(data);
+            if (data.TypeName() == PDFSettingsImpl::kLiteralStringTypeName)
+                return CarriableLiteral(bytes);
+            // "<<" would open a dictionary.
+            if (data.TypeName() == PDFSettingsImpl::kHexStringTypeName)
+                return bytes.find_first_of(std::string_view(">\0", 2)) == std::string_view::npos &&
+                       (bytes.empty() || bytes[0] != '<');
+            return false;
+        }
+        case POS_TYPE_ARRAY: {
+            const auto& array = static_cast<const Array&>(value);
+            for (uint32_t i = 0; i < array.Count(); ++i)
+                if (!Carriable(*array.At(i), false)) return false;
+            return true;
+        }
+        case POS_TYPE_DICT: {
+            bool carriable = true;
+            static_cast<const Dict&>(value).ForEach(
+                [&carriable, top](std::string_view key, const Value& member) {
+                    // The trailer entry is written as bytes, whatever they are.
+                    if (top && key == PDFSettingsImpl::kTrailerKey &&
+                        member.Type() == POS_TYPE_BIN_DATA)
+                        return;
+                    carriable = carriable && CarriableName(key) && Carriable(member, false);
+                });
+            return carriable;
         }
         default:
             return false;
