@@ -81,9 +81,7 @@ struct Folders {
     std::set<std::string> made;
 
     Folders() {
-        char pattern[] = "/tmp/fuzz_registration-XXXXXX";
-        if (mkdtemp(pattern) == nullptr) Fail(kFuzzer, "no temporary folder");
-        root = pattern;
+        root = fuzz_support::TemporaryFolder(kFuzzer);
         setenv("HOME", (root + "/home").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
         setenv("XDG_CONFIG_DIRS", (root + "/xdg").c_str(), 1);

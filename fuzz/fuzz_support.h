@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <stdlib.h>
+
 #include "frame/lifecycle.h"
 #include "host/kovhost.h"
 #include "interface/host_side.h"
@@ -19,6 +21,17 @@ namespace fuzz_support {
 [[noreturn]] inline void Fail(const char* fuzzer, const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", fuzzer, what.c_str());
     std::abort();
+}
+
+// A new folder of the fuzzer's own in $TMPDIR (or /tmp). A run that ends on
+// a finding or on its time limit leaves it behind, since libFuzzer then runs
+// no destructors; scripts/fuzz.sh points TMPDIR into its scratch folder.
+inline std::string TemporaryFolder(const char* fuzzer) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/" + fuzzer + "-XXXXXX";
+    if (mkdtemp(&pattern[0]) == nullptr) Fail(fuzzer, "no temporary folder in " + pattern);
+    return pattern;
 }
 
 // The reports since the last call; forgotten afterwards.

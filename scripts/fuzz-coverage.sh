@@ -44,6 +44,8 @@ lines_of() {
 }
 profiles=$(mktemp -d)
 trap 'rm -rf "$profiles"' EXIT
+# The targets' settings folders, which a timed run leaves behind.
+export TMPDIR=$profiles
 objects=()
 for name in "${targets[@]}"; do
   seeds=()

@@ -22,6 +22,9 @@ shopt -s nullglob
 targets=(build/fuzz/bin/fuzz_*)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# The targets make their settings folders there; a run that ends on its
+# time limit leaves them behind.
+export TMPDIR=$scratch
 # What a target finds is kept for the look afterwards.
 artifacts=build/fuzz/artifacts
 mkdir -p "$artifacts"
