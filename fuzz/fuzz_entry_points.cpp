@@ -66,20 +66,8 @@ namespace fs = std::filesystem;
 
 // The fuzzer's own configuration folders, made once and removed at exit.
 struct Folders {
-    std::string root;
-    std::string settings;  // the user's settings folder
-
-    Folders() {
-        root = fuzz_support::TemporaryFolder(kFuzzer);
-        setenv("HOME", (root + "/home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (root + "/xdg").c_str(), 1);
-        settings = root + "/config/Orlix/Orlix PDF/Settings";
-    }
-    ~Folders() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    fuzz_support::OwnConfiguration configuration{kFuzzer};
+    std::string settings = configuration.UserSettings();
 };
 
 const Folders& TheFolders() {
@@ -407,7 +395,7 @@ void RunOne(const host_side::Procedures& procs, const std::string& input) {
     const Ref made(host_values::Builder(values, SettingsKeys()).TopDictionary());
     if (!made) Fail(kFuzzer, "no host dictionary");
     // The host dictionary's reference came with it; the holder took another.
-    host_values::P().release(made.Get());
+    host_procs::P().release(made.Get());
 
     Ref settingsText;  // the settings read, for NewFromDict
     if (fromFile) {
@@ -434,9 +422,9 @@ void RunOne(const host_side::Procedures& procs, const std::string& input) {
         if (read) changes = SettingsOf(procs, read);
     }
     if (!program.empty()) {
-        if (!changes) changes = Ref(host_values::P().newDict());
+        if (!changes) changes = Ref(host_procs::P().newDict());
         HostDict(made).ForEachEntry([&changes](KOVStringAtom key, const Value& value) {
-            host_values::P().put(changes.Get(), key, const_cast<Value&>(value).Handle());
+            host_procs::P().put(changes.Get(), key, const_cast<Value&>(value).Handle());
         });
     }
     if (fromFile) CheckSetSettings(procs, fromFile, changes);
@@ -448,7 +436,7 @@ void RunOne(const host_side::Procedures& procs, const std::string& input) {
         if (copy == nullptr) Fail(kFuzzer, "no copy of the settings");
         dict = Ref(copy->Handle());
         HostDict(made).ForEachEntry([&dict](KOVStringAtom key, const Value& value) {
-            host_values::P().put(dict.Get(), key, const_cast<Value&>(value).Handle());
+            host_procs::P().put(dict.Get(), key, const_cast<Value&>(value).Handle());
         });
     } else {
         dict = Ref(made.Get());

@@ -75,18 +75,13 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 // folder, settings files in both default folders and in $ROOT/alt. Whatever
 // an input makes below it is removed before the next one.
 struct Folders {
-    std::string root;
-    std::string user;  // the default settings folders
-    std::string shared;
+    fuzz_support::OwnConfiguration configuration{kFuzzer};
+    std::string root = configuration.Root();
+    std::string user = configuration.UserSettings();  // the default settings folders
+    std::string shared = configuration.SharedSettings();
     std::set<std::string> made;
 
     Folders() {
-        root = fuzz_support::TemporaryFolder(kFuzzer);
-        setenv("HOME", (root + "/home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
-        setenv("XDG_CONFIG_DIRS", (root + "/xdg").c_str(), 1);
-        user = root + "/config/Orlix/Orlix PDF/Settings";
-        shared = root + "/xdg/Orlix/Orlix PDF/Settings";
         for (const char* name : {"Standard", "Press Quality", "PDFX4 2007", "My Settings",
                                  "\xC3\x9Cn\xC3\xAF"
                                  "code",
@@ -96,14 +91,10 @@ struct Folders {
             WriteFile(user + "/" + name + ".joboptions", "<<>>settarvekparams");
         WriteFile(root + "/alt/Alt.joboptions", "<<>>settarvekparams");
         fs::create_directories(root + "/home");
-        fs::create_directories(RegistryFolder(root + "/config"));
-        fs::create_directories(RegistryFolder(root + "/xdg"));
+        fs::create_directories(RegistryFolder(configuration.UserConfig()));
+        fs::create_directories(RegistryFolder(configuration.CommonConfig()));
         for (const auto& entry : fs::recursive_directory_iterator(root))
             made.insert(entry.path().string());
-    }
-    ~Folders() {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
     static std::string RegistryFolder(const std::string& config) {
@@ -469,8 +460,8 @@ void RunOne(const host_side::Procedures& procs, const std::string& input) {
         const char* hive;
         HKEY root;
         std::string folder;
-    } hives[] = {{"HKEY_CURRENT_USER", HKEY_CURRENT_USER, folders.root + "/config"},
-                 {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE, folders.root + "/xdg"}};
+    } hives[] = {{"HKEY_CURRENT_USER", HKEY_CURRENT_USER, folders.configuration.UserConfig()},
+                 {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE, folders.configuration.CommonConfig()}};
     for (const auto& hive : hives) {
         RegistryKey root(hive.hive);
         for (size_t i = 0; i < 2; ++i) {

@@ -8,7 +8,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <stdlib.h>
 
@@ -33,6 +35,34 @@ inline std::string TemporaryFolder(const char* fuzzer) {
     if (mkdtemp(&pattern[0]) == nullptr) Fail(fuzzer, "no temporary folder in " + pattern);
     return pattern;
 }
+
+// HOME and the XDG configuration folders in a temporary folder of the
+// fuzzer's own, so that the catalogue finds nothing of the machine's; the
+// folder goes again when the process ends normally.
+class OwnConfiguration {
+public:
+    explicit OwnConfiguration(const char* fuzzer) : root_(TemporaryFolder(fuzzer)) {
+        setenv("HOME", (root_ + "/home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", UserConfig().c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", CommonConfig().c_str(), 1);
+    }
+    ~OwnConfiguration() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    OwnConfiguration(const OwnConfiguration&) = delete;
+    OwnConfiguration& operator=(const OwnConfiguration&) = delete;
+
+    const std::string& Root() const { return root_; }
+    std::string UserConfig() const { return root_ + "/config"; }
+    std::string CommonConfig() const { return root_ + "/xdg"; }
+    // The default settings folders below them.
+    std::string UserSettings() const { return UserConfig() + "/Orlix/Orlix PDF/Settings"; }
+    std::string SharedSettings() const { return CommonConfig() + "/Orlix/Orlix PDF/Settings"; }
+
+private:
+    std::string root_;
+};
 
 // The reports since the last call; forgotten afterwards.
 inline size_t TakeReports(const char* fuzzer) {

@@ -19,47 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "host/kovhost.h"
-#include "kov/kov.h"
-#include "kov/pos.h"
+#include "host_procs.h"
 
 namespace host_values {
 
-struct Procs {
-    template <typename T>
-    static T Bind(const char* interfaceName, const char* methodName, const char* procTypeName) {
-        return kovhost::Proc<T>(interfaceName, methodName, procTypeName);
-    }
-    KOVAddRefContainerV2Proc addRef = Bind<KOVAddRefContainerV2Proc>(
-        KOV_CONTAINER_INTERFACE, "AddRef", KOV_ADD_REF_CONTAINER_PROC);
-    KOVReleaseContainerProc release = Bind<KOVReleaseContainerProc>(
-        KOV_CONTAINER_INTERFACE, "Release", KOV_RELEASE_CONTAINER_PROC);
-    KOVNewStringAtomProc newAtom =
-        Bind<KOVNewStringAtomProc>(KOV_STRING_INTERFACE, "NewStringAtom", KOV_NEW_STRING_ATOM_PROC);
-    KOVDeleteStringAtomProc deleteAtom = Bind<KOVDeleteStringAtomProc>(
-        KOV_STRING_INTERFACE, "DeleteStringAtom", KOV_DELETE_STRING_ATOM_PROC);
-    POSNumberNewPOSNumberProc newNumber =
-        Bind<POSNumberNewPOSNumberProc>(POS_NUMBER_INTERFACE, "NewPOSNumber", POS_NUMBER_NEW_PROC);
-    POSStringNewPOSStringProc newString =
-        Bind<POSStringNewPOSStringProc>(POS_STRING_INTERFACE, "NewPOSString", POS_STRING_NEW_PROC);
-    POSUnicodeStringNewPOSUnicodeStringProc newUnicode =
-        Bind<POSUnicodeStringNewPOSUnicodeStringProc>(
-            POS_UNICODE_STRING_INTERFACE, "NewPOSUnicodeString", POS_UNICODE_STRING_NEW_PROC);
-    POSBinDataNewPOSBinDataProc newBinData = Bind<POSBinDataNewPOSBinDataProc>(
-        POS_BIN_DATA_INTERFACE, "NewPOSBinData", POS_BIN_DATA_NEW_PROC);
-    POSArrayNewPOSArrayProc newArray =
-        Bind<POSArrayNewPOSArrayProc>(POS_ARRAY_INTERFACE, "NewPOSArray", POS_ARRAY_NEW_PROC);
-    POSArrayAppendProc append =
-        Bind<POSArrayAppendProc>(POS_ARRAY_INTERFACE, "Append", POS_ARRAY_APPEND_PROC);
-    POSDictNewPOSDictProc newDict =
-        Bind<POSDictNewPOSDictProc>(POS_DICT_INTERFACE, "NewPOSDict", POS_DICT_NEW_PROC);
-    POSDictPutProc put = Bind<POSDictPutProc>(POS_DICT_INTERFACE, "Put", POS_DICT_PUT_PROC);
-};
-
-inline const Procs& P() {
-    static const Procs procs;
-    return procs;
-}
+using host_procs::P;
 
 // Reads the program's bytes; zero once they run out.
 class Program {
