@@ -15,6 +15,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-180}
 shift || true
+if ! [[ "$seconds" =~ ^[0-9]+$ ]]; then
+  echo "fuzz-coverage: SECONDS must be a whole number, not '$seconds'" >&2
+  exit 2
+fi
 profdata=$(command -v llvm-profdata-14 || command -v llvm-profdata || true)
 cov=$(command -v llvm-cov-14 || command -v llvm-cov || true)
 if [ -z "$profdata" ] || [ -z "$cov" ]; then
@@ -37,6 +41,12 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   for bin in build/fuzz/bin/fuzz_*; do targets+=("$(basename "$bin")"); done
 fi
+for name in "${targets[@]}"; do
+  if [ ! -x "build/fuzz/bin/$name" ]; then
+    echo "fuzz-coverage: no fuzz target $name (see build/fuzz/bin/)" >&2
+    exit 2
+  fi
+done
 # The TOTAL row of a report: lines, missed lines, cover.
 lines_of() {
   awk -v name="$1" '$1 == "TOTAL" {
@@ -72,5 +82,13 @@ for name in "${targets[@]}"; do
   objects+=(-object "build/fuzz-coverage/bin/$name")
 done
 "$profdata" merge -sparse "$profiles"/*.profraw -o "$profiles/all.profdata"
-"$cov" report "${objects[@]:1}" -instr-profile="$profiles/all.profdata" "$PWD/src" |
-  lines_of "all together"
+"$cov" report "${objects[@]:1}" -instr-profile="$profiles/all.profdata" "$PWD/src" \
+  >"$profiles/all.txt" 2>/dev/null
+lines_of "all together" <"$profiles/all.txt"
+# And by folder of src/ (the report names files below the folder it was given).
+awk '$1 ~ /^[a-z_]+\/[^ ]+\.(cpp|h)$/ {
+    folder = $1; sub("/.*", "", folder)
+    lines[folder] += $8; missed[folder] += $9 }
+  END { for (f in lines) printf "  src/%-12s %6.2f%% (%d of %d)\n", f,
+          100 * (lines[f] - missed[f]) / lines[f], lines[f] - missed[f], lines[f] }' \
+  "$profiles/all.txt" | sort
