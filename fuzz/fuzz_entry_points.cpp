@@ -159,6 +159,13 @@ std::string FileBytes(const std::string& path) {
     return host_side::FileBytes(path);
 }
 
+// A file of the fuzzer's own; a folder it cannot write to (a full disk) ends
+// the run with a clear word rather than with a false finding.
+void WriteFile(const std::string& path, const std::string& bytes) {
+    host_side::WriteFileBytes(path, bytes);
+    if (FileBytes(path) != bytes) Fail(kFuzzer, "cannot write the fuzzer's own file " + path);
+}
+
 std::string LastReport() {
     return kovhost::ReportedErrors().empty() ? "no report" : kovhost::ReportedErrors().back();
 }
@@ -228,20 +235,23 @@ std::string CheckText(const host_side::Procedures& procs, const Ref& settings, b
 // a failure leaves the file as it was.
 void CheckWrite(const host_side::Procedures& procs, const Ref& settings, const std::string& text,
                 const std::string& path, unsigned form) {
-    host_side::WriteFileBytes(path, kOriginal);
+    WriteFile(path, kOriginal);
     const host_side::Buffer target = PathBuffer(path, form);
     const host_side::Error error(procs.write(settings.Get(), target.Get()));
     // A failed Write answers its error; only a failure of the entry point
     // itself is also reported.
     if (fuzz_support::TakeReports(kFuzzer) > 1) Fail(kFuzzer, "Write with several reports");
-    if (error.IsNone() == text.empty()) {
-        Fail(kFuzzer, error.IsNone() ? "Write succeeded without a text"
-                                     : "Write failed: " + error.Message());
-    }
+    if (error.IsNone() && text.empty()) Fail(kFuzzer, "Write succeeded without a text");
     if (!error.IsNone()) {
         if (error.Message().empty()) Fail(kFuzzer, "Write failed without a message");
         if (FileBytes(path) != kOriginal) Fail(kFuzzer, "a failed Write changed the file");
-        return;
+        if (text.empty()) return;
+        // A text that was not written: a finding, unless the folder takes no
+        // more bytes (a full disk), which stops the run in WriteFile.
+        const std::string probe = TheFolders().settings + "/probe";
+        WriteFile(probe, text);
+        fs::remove(probe);
+        Fail(kFuzzer, "Write failed: " + error.Message());
     }
     if (FileBytes(path) != text) Fail(kFuzzer, "Write put other bytes in the file");
     if (Dirty(procs, settings, "a written object"))
@@ -379,7 +389,7 @@ void RunOne(const host_side::Procedures& procs, const std::string& input) {
 
     // The same text from a stream and from a file.
     const std::string path = folders.settings + "/" + FileName(input);
-    host_side::WriteFileBytes(path, text);
+    WriteFile(path, text);
     const Ref stream = host_side::StreamOf(text);
     const Ref fromStream(procs.newFromStream(stream.Get(), schema));
     const std::vector<std::string> streamReports = kovhost::ReportedErrors();
