@@ -138,10 +138,16 @@ uint32_t Count(KOVContainer array) {
     return held->Count();
 }
 
+std::string LastReport() {
+    return kovhost::ReportedErrors().empty() ? "no report" : kovhost::ReportedErrors().back();
+}
+
 // Findings: dictionaries of the strings "Key" and "ErrorMsg".
 void CheckFindings(const Ref& findings, const char* procedure) {
     const auto* array = kovhost::pos::As<round_trip::Array>(findings.Get());
-    if (array == nullptr) Fail(kFuzzer, std::string(procedure) + " answered no array");
+    if (array == nullptr) {
+        Fail(kFuzzer, std::string(procedure) + " failed with the standard schema");
+    }
     for (uint32_t i = 0; i < array->Count(); ++i) {
         const auto* finding = round_trip::Kind<round_trip::Dict>(array->At(i));
         if (finding == nullptr || finding->KeyCount() != 2) {
@@ -155,6 +161,16 @@ void CheckFindings(const Ref& findings, const char* procedure) {
     }
 }
 
+// The findings a procedure answered, which it must with the standard schema.
+Ref Findings(KOVContainer answered, const char* procedure) {
+    Ref findings(answered);
+    const std::string report = LastReport();
+    ExpectReports(kFuzzer, procedure, static_cast<bool>(findings));
+    if (!findings) Fail(kFuzzer, std::string(procedure) + " failed: " + report);
+    CheckFindings(findings, procedure);
+    return findings;
+}
+
 std::string FileBytes(const std::string& path) {
     return host_side::FileBytes(path);
 }
@@ -164,10 +180,6 @@ std::string FileBytes(const std::string& path) {
 void WriteFile(const std::string& path, const std::string& bytes) {
     host_side::WriteFileBytes(path, bytes);
     if (FileBytes(path) != bytes) Fail(kFuzzer, "cannot write the fuzzer's own file " + path);
-}
-
-std::string LastReport() {
-    return kovhost::ReportedErrors().empty() ? "no report" : kovhost::ReportedErrors().back();
 }
 
 bool Dirty(const host_side::Procedures& procs, const Ref& settings, const char* what) {
@@ -274,23 +286,21 @@ void CheckSetSettings(const host_side::Procedures& procs, const Ref& settings, c
     round_trip::Value* copy = kovhost::pos::Clone(HostValue(before));
     if (copy == nullptr) Fail(kFuzzer, "no copy of the settings");
     const Ref kept(copy->Handle());
-    const Ref findings(procs.setSettings(settings.Get(), changes.Get()));
-    ExpectReports(kFuzzer, "SetSettings", static_cast<bool>(findings));
     if (!changes) {
-        if (findings) Fail(kFuzzer, "SetSettings took none as its dictionary");
+        const Ref none(procs.setSettings(settings.Get(), nullptr));
+        ExpectReports(kFuzzer, "SetSettings of none", static_cast<bool>(none));
+        if (none) Fail(kFuzzer, "SetSettings took none as its dictionary");
         return;
     }
-    if (!findings) return;
-    CheckFindings(findings, "SetSettings");
+    const Ref findings = Findings(procs.setSettings(settings.Get(), changes.Get()), "SetSettings");
     const Ref after = SettingsOf(procs, settings);
     if (Count(findings.Get()) != 0) {
         if (!kovhost::pos::IsEqual(HostValue(kept), HostValue(after)))
             Fail(kFuzzer, "SetSettings changed the settings it refused");
         return;
     }
-    const Ref valid(procs.isValid(settings.Get()));
-    ExpectReports(kFuzzer, "IsPDFSettingsValid after SetSettings", static_cast<bool>(valid));
-    if (valid && Count(valid.Get()) != 0)
+    const Ref valid = Findings(procs.isValid(settings.Get()), "IsPDFSettingsValid");
+    if (Count(valid.Get()) != 0)
         Fail(kFuzzer, "SetSettings took settings without a finding that are not valid");
 }
 
@@ -414,11 +424,7 @@ void RunOne(const host_side::Procedures& procs, const std::string& input) {
             Fail(kFuzzer, "a file reads otherwise than its text");
         if (Dirty(procs, fromFile, "a file object")) Fail(kFuzzer, "a file just read is dirty");
         if (!Dirty(procs, fromStream, "a stream object")) Fail(kFuzzer, "a stream object is clean");
-        {
-            const Ref findings(procs.isValid(fromFile.Get()));
-            ExpectReports(kFuzzer, "IsPDFSettingsValid", static_cast<bool>(findings));
-            if (findings) CheckFindings(findings, "IsPDFSettingsValid");
-        }
+        Findings(procs.isValid(fromFile.Get()), "IsPDFSettingsValid");
         const std::string written = CheckText(procs, fromFile, true, schema, input);
         CheckWrite(procs, fromFile, written, folders.settings + "/written.joboptions", form + 1);
         settingsText = SettingsOf(procs, fromFile);
@@ -460,11 +466,7 @@ void RunOne(const host_side::Procedures& procs, const std::string& input) {
     ExpectReports(kFuzzer, "NewFromDict", static_cast<bool>(fromDict));
     if (!fromDict) Fail(kFuzzer, "NewFromDict refused a dictionary");
     if (!Dirty(procs, fromDict, "a dictionary object")) Fail(kFuzzer, "a new object is clean");
-    {
-        const Ref findings(procs.isValid(fromDict.Get()));
-        ExpectReports(kFuzzer, "IsPDFSettingsValid", static_cast<bool>(findings));
-        if (findings) CheckFindings(findings, "IsPDFSettingsValid");
-    }
+    Findings(procs.isValid(fromDict.Get()), "IsPDFSettingsValid");
     const bool carriable = round_trip::Carriable(HostValue(dict), true);
     const std::string written = CheckText(procs, fromDict, carriable, schema, input);
     CheckWrite(procs, fromDict, written, folders.settings + "/from dict.joboptions", form + 2);
