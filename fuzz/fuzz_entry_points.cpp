@@ -37,6 +37,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -128,7 +129,7 @@ host_side::Buffer PathBuffer(const std::string& path, unsigned form) {
     if (!held) Fail(kFuzzer, "no buffer");
     uint8_t* into = kovhost::Proc<KOVSharedBuffGetBufferProc>(
         KOV_SHARED_BUFF_INTERFACE, "GetBuffer", KOV_SHARED_BUFF_GET_BUFFER_PROC)(buffer);
-    std::memcpy(into, bytes.data(), bytes.size());
+    std::copy(bytes.begin(), bytes.end(), into);
     return held;
 }
 
@@ -226,7 +227,7 @@ std::string CheckText(const host_side::Procedures& procs, const Ref& settings, b
         Fail(kFuzzer, "GetJobOptionsData failed: " + report);
     }
     if (trailerNotBinary) Fail(kFuzzer, "GetJobOptionsData took a trailer of another kind");
-    const std::string text = host_side::ReadAll(stream.Get());
+    std::string text = host_side::ReadAll(stream.Get());
     const bool unwritable = round_trip::Unwritable(HostDict(dict));
     if (text.empty() != unwritable && carriable) {
         Fail(kFuzzer, text.empty() ? "settings that a text can carry were not written"
@@ -402,10 +403,10 @@ void RunOne(const host_side::Procedures& procs, const std::string& input) {
     WriteFile(path, text);
     const Ref stream = host_side::StreamOf(text);
     const Ref fromStream(procs.newFromStream(stream.Get(), schema));
-    const std::vector<std::string> streamReports = kovhost::ReportedErrors();
+    const std::vector<std::string> streamReports = fuzz_support::ReportsSoFar();
     ExpectReports(kFuzzer, "NewFromStream", static_cast<bool>(fromStream));
     const Ref fromFile(procs.newFromFile(PathBuffer(path, form).Get(), schema));
-    const std::vector<std::string> fileReports = kovhost::ReportedErrors();
+    const std::vector<std::string> fileReports = fuzz_support::ReportsSoFar();
     ExpectReports(kFuzzer, "NewFromFile", static_cast<bool>(fromFile));
     if (static_cast<bool>(fromStream) != static_cast<bool>(fromFile) ||
         fileReports != streamReports)

@@ -83,9 +83,7 @@ struct Folders {
 
     Folders() {
         for (const char* name : {"Standard", "Press Quality", "PDFX4 2007", "My Settings",
-                                 "\xC3\x9Cn\xC3\xAF"
-                                 "code",
-                                 "sub.joboptions/Inner"})
+                                 "\xC3\x9Cn\xC3\xAF\x63ode", "sub.joboptions/Inner"})
             WriteFile(shared + "/" + name + ".joboptions", "<<>>settarvekparams");
         for (const char* name : {"Standard", "Mine", "PDFA DRAFT"})
             WriteFile(user + "/" + name + ".joboptions", "<<>>settarvekparams");

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <stdlib.h>
 
@@ -63,6 +64,11 @@ public:
 private:
     std::string root_;
 };
+
+// A copy of the reports so far, which TakeReports forgets.
+inline std::vector<std::string> ReportsSoFar() {
+    return kovhost::ReportedErrors();
+}
 
 // The reports since the last call; forgotten afterwards.
 inline size_t TakeReports(const char* fuzzer) {

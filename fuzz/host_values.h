@@ -103,7 +103,7 @@ private:
     // hosts make Unicode strings in. The units are raw: lone surrogates too.
     KOVContainer Unicode() {
         std::string bytes("\xFE\xFF", 2);
-        const std::string units = program_.Bytes(2 * (program_.Byte() % 40));
+        const std::string units = program_.Bytes(size_t{2} * (program_.Byte() % 40));
         for (size_t i = 0; i + 1 < units.size(); i += 2) {
             if (units[i] == 0 && units[i + 1] == 0) break;
             bytes += units.substr(i, 2);
