@@ -182,11 +182,13 @@ int64_t StepsFor(int n) {
 TEST_F(ObjectModelTest, CostGrowsLinearlyWithTheKeys) {
     const int64_t small = StepsFor(10000);
     const int64_t large = StepsFor(100000);
-    // Every key costs a few steps, a few more in a larger index: linear work
-    // gives a ratio of 10 to 11, quadratic work anywhere (a scan per key,
-    // holes squeezed on every removal) about 100.
+    // Every key costs a few steps; how many more a larger index takes
+    // depends on where the atoms lie, which the index hashes (14 to 16 a key
+    // at 100 000 keys on Linux and Windows, against 13 at 10 000). Linear
+    // work gives a ratio of 10 to 13, quadratic work anywhere (a scan per
+    // key, holes squeezed on every removal) about 100.
     EXPECT_GT(small, 10000 * 4) << "put, get and remove each look at the key's place";
-    EXPECT_LT(static_cast<double>(large) / static_cast<double>(small), 12.0)
+    EXPECT_LT(static_cast<double>(large) / static_cast<double>(small), 20.0)
         << "10 000 keys " << small << " steps, 100 000 keys " << large << " steps";
 }
 
