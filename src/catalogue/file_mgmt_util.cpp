@@ -12,21 +12,6 @@ namespace {
 
 constexpr uint32_t kTimeStampLength = 8;
 
-// Closes a search however the caller leaves.
-class SearchHandle {
-public:
-    explicit SearchHandle(HANDLE handle) noexcept : handle_(handle) {}
-    SearchHandle(const SearchHandle&) = delete;
-    SearchHandle& operator=(const SearchHandle&) = delete;
-    ~SearchHandle() {
-        if (IsValid()) FindClose(handle_);
-    }
-    bool IsValid() const { return handle_ != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE handle_;
-};
-
 // "Orlix<sep>Orlix PDF<sep>Settings".
 SharedText SettingsSubPath() {
     const SharedText separator = SharedText::PathSeparator();
@@ -131,9 +116,11 @@ bool FileMgmtUtil::CreateDirectoryPath(const SharedText& folder) {
 
 TimeStamp FileMgmtUtil::GetTimeStamp(const SharedText& path) {
     const KOV_T_NMT::CKOVSharedBuffer native = path.NativePath();
-    WIN32_FIND_DATAW found{};
-    const SearchHandle search(FindFirstFileW(SharedText::AsNative(native), &found));
-    if (!search.IsValid()) {
+    // The file of exactly this name: a search would read '?' and '*', which
+    // POSIX names may hold, as wildcards and could find a sibling.
+    WIN32_FILE_ATTRIBUTE_DATA found{};
+    if (GetFileAttributesExW(SharedText::AsNative(native), GetFileExInfoStandard, &found) ==
+        FALSE) {
         RaiseComponentError("FileMgmtUtil::GetTimeStamp Invalid searchHandle", 7);
     }
     auto* bytes = static_cast<uint8_t*>(KOV_T_NMT::KOVAllocOrThrow(kTimeStampLength));

@@ -14,6 +14,8 @@ namespace platform_posix {
 
 struct OpenFile {
     int fd = -1;
+    DWORD access = 0;  // GENERIC_READ and GENERIC_WRITE as asked for
+    std::string path;  // as opened, for telling its final path without /proc
 };
 
 struct DirectorySearch {

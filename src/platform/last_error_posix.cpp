@@ -62,6 +62,8 @@ DWORD ErrorFromErrno(int error, const char* path) {
         case EINVAL:
         case EILSEQ:
             return ERROR_INVALID_NAME;
+        case EPIPE:
+            return ERROR_NO_DATA;  // the reading end of the pipe is closed
         case EMFILE:
         case ENFILE:
             return ERROR_TOO_MANY_OPEN_FILES;

@@ -21,6 +21,7 @@ enum class Kind {
     Rename,        // MoveFileExW, ReplaceFileW: ERROR_ACCESS_DENIED
     Search,        // FindFirstFileW: ERROR_ACCESS_DENIED; FindNextFileW: ERROR_NO_MORE_FILES
     RegistryFile,  // reading one registration file: the file is skipped
+    Attributes,    // GetFileAttributesExW: ERROR_ACCESS_DENIED
     Count_
 };
 

@@ -100,6 +100,17 @@ struct WIN32_FIND_DATAW {
 };
 using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 
+// GetFileAttributesExW.
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel };
+struct WIN32_FILE_ATTRIBUTE_DATA {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+};
+
 // Handles and markers. Windows spells them as numbers cast to pointers; here
 // they are the addresses of objects of their own, distinct from every handle
 // the layer hands out, and free of integer-to-pointer casts.
@@ -133,6 +144,16 @@ constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD OPEN_ALWAYS = 4;
 constexpr DWORD TRUNCATE_EXISTING = 5;
 
+// GetFileType.
+constexpr DWORD FILE_TYPE_UNKNOWN = 0x0000;
+constexpr DWORD FILE_TYPE_DISK = 0x0001;
+constexpr DWORD FILE_TYPE_CHAR = 0x0002;
+constexpr DWORD FILE_TYPE_PIPE = 0x0003;
+
+// GetFinalPathNameByHandleW.
+constexpr DWORD FILE_NAME_NORMALIZED = 0x0;
+constexpr DWORD VOLUME_NAME_DOS = 0x0;
+
 // MoveFileExW and ReplaceFileW.
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x00000001;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x00000008;
@@ -153,13 +174,16 @@ constexpr LONG ERROR_READ_FAULT = 30;
 constexpr LONG ERROR_GEN_FAILURE = 31;
 constexpr LONG ERROR_HANDLE_DISK_FULL = 39;
 constexpr LONG ERROR_FILE_EXISTS = 80;
+constexpr LONG ERROR_NOT_SUPPORTED = 50;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
+constexpr LONG ERROR_BROKEN_PIPE = 109;
 constexpr LONG ERROR_DISK_FULL = 112;
 constexpr LONG ERROR_INSUFFICIENT_BUFFER = 122;
 constexpr LONG ERROR_INVALID_NAME = 123;
 constexpr LONG ERROR_BAD_PATHNAME = 161;
 constexpr LONG ERROR_ALREADY_EXISTS = 183;
 constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;
+constexpr LONG ERROR_NO_DATA = 232;
 constexpr LONG ERROR_MORE_DATA = 234;
 constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 constexpr LONG ERROR_INVALID_FLAGS = 1004;
@@ -204,9 +228,22 @@ constexpr DWORD DLL_PROCESS_ATTACH = 1;
 DWORD GetLastError();
 
 // Files.
+// A desired access of 0 asks for a handle that only tells about the file
+// (GetFileType, GetFinalPathNameByHandleW, a template); it reads and writes
+// nothing and so waits for no writer of a pipe. A template handle gives a
+// file that is made new its attributes; on POSIX those are its permission
+// bits, owner and group, which stand for the access rules Windows keeps in
+// a file's security descriptor: the new file has them before a byte can be
+// written to it, or it is not made (ERROR_ACCESS_DENIED).
 HANDLE CreateFileW(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    LPSECURITY_ATTRIBUTES securityAttributes, DWORD creationDisposition,
                    DWORD flagsAndAttributes, HANDLE templateFile);
+// FILE_TYPE_DISK for a file on a disk, FILE_TYPE_CHAR for a device such as
+// the null device or a terminal, FILE_TYPE_PIPE for a pipe or socket.
+DWORD GetFileType(HANDLE file);
+// The path of the open file with every link resolved. The POSIX side knows
+// flags 0 only.
+DWORD GetFinalPathNameByHandleW(HANDLE file, LPWSTR filePath, DWORD filePathLength, DWORD flags);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
               LPOVERLAPPED overlapped);
 BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
@@ -221,6 +258,10 @@ BOOL MoveFileExW(LPCWSTR existingFileName, LPCWSTR newFileName, DWORD flags);
 BOOL ReplaceFileW(LPCWSTR replacedFileName, LPCWSTR replacementFileName, LPCWSTR backupFileName,
                   DWORD replaceFlags, LPVOID exclude, LPVOID reserved);
 DWORD GetFileAttributesW(LPCWSTR fileName);
+// The one file of that name, found without a search: wildcards are no
+// wildcards here.
+BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS infoLevel,
+                          LPVOID fileInformation);
 BOOL CreateDirectoryW(LPCWSTR pathName, LPSECURITY_ATTRIBUTES securityAttributes);
 
 // Directory search.

@@ -44,7 +44,8 @@ struct FileFault {
 const FileFault kFileFaults[] = {{platform_faults::Kind::Open, "file Open"},
                                  {platform_faults::Kind::Read, "file Read"},
                                  {platform_faults::Kind::Write, "file Write"},
-                                 {platform_faults::Kind::Rename, "file Rename"}};
+                                 {platform_faults::Kind::Rename, "file Rename"},
+                                 {platform_faults::Kind::Attributes, "file Attributes"}};
 
 // One kind of failing call: how to arm it, and whether it fired.
 struct FaultKind {
@@ -104,11 +105,13 @@ protected:
     // until the fault no longer fires. attempt opens the window around the
     // operation and answers whether the operation failed; a fault that fired
     // must have made it fail unless absorbed is set, and the run without a
-    // fault must succeed. Between attempts the component is stopped, so the
-    // books show what the attempt left alive.
+    // fault must succeed; the kinds in alwaysFail must make it fail even so.
+    // Between attempts the component is stopped, so the books show what the
+    // attempt left alive.
     // Answers how many attempts failed, by kind.
     template <typename Attempt>
-    std::map<std::string, int> Walk(Attempt&& attempt, bool absorbed = false) {
+    std::map<std::string, int> Walk(Attempt&& attempt, bool absorbed = false,
+                                    const std::vector<std::string>& alwaysFail = {}) {
         std::map<std::string, int> failures;
         for (const FaultKind& kind : EveryFault()) {
             for (int n = 1;; ++n) {
@@ -128,7 +131,8 @@ protected:
                     EXPECT_FALSE(failed) << kind.name << ": the run without a fault failed";
                     break;
                 }
-                if (!absorbed) {
+                if (!absorbed || std::find(alwaysFail.begin(), alwaysFail.end(), kind.name) !=
+                                     alwaysFail.end()) {
                     EXPECT_TRUE(failed) << where << " went unnoticed";
                 }
                 if (n > 100000) {
@@ -238,7 +242,9 @@ TEST_F(FaultWalk, SetSettingsKeepsEitherTheOldOrTheMergedSettings) {
 }
 
 // Once the new file is in place Write succeeds: a fault after that point
-// is absorbed, every one before it fails the write.
+// is absorbed, every one before it fails the write. No file is opened,
+// written or renamed after that point, so each such fault fails it: a file
+// that cannot be made for any reason but a taken name ends the write.
 TEST_F(FaultWalk, WritePutsTheWholeTextInPlaceOrLeavesTheOldFile) {
     const std::string path = PathIn("Proof.joboptions");
     std::string text;
@@ -273,7 +279,7 @@ TEST_F(FaultWalk, WritePutsTheWholeTextInPlaceOrLeavesTheOldFile) {
             }
             return failed;
         },
-        /*absorbed=*/true);
+        /*absorbed=*/true, {"file Open", "file Write", "file Rename"});
 }
 
 }  // namespace

@@ -186,6 +186,7 @@ int64_t FaultSweep::Sweep(const std::vector<FaultKind>& kinds) {
                     EXPECT_NE(o.error, "") << where;
                 }
             } else {
+                EXPECT_FALSE(procedure.writes && kind->failsWrite) << where << " went unnoticed";
                 EXPECT_EQ(reports, std::vector<std::string>()) << where;
                 EXPECT_TRUE(answer == reference ||
                             procedure.forgiven(answer, reference, kind->fileSystem))

@@ -29,6 +29,9 @@ struct FaultKind {
     std::function<bool()> fired;
     std::function<void()> clear;  // disarms, forgets what fired
     bool fileSystem = false;      // a call of the file system or the registry
+    // A call that "Write" makes only before its file is in place: failing, it
+    // must fail the write.
+    bool failsWrite = false;
 };
 
 // Every kind the reference host can fail, each stream kind with both of its

@@ -10,16 +10,18 @@ namespace {
 using platform_faults::Kind;
 
 std::vector<FaultKind> PlatformFaultKinds() {
-    static const char* const kNames[] = {"file Open",   "file Read",        "file Write",
-                                         "file Rename", "directory Search", "registration file"};
+    static const char* const kNames[] = {"file Open",      "file Read",        "file Write",
+                                         "file Rename",    "directory Search", "registration file",
+                                         "file Attributes"};
     static_assert(std::size(kNames) == static_cast<size_t>(Kind::Count_),
                   "every kind of the hook is swept");
     std::vector<FaultKind> kinds;
     for (size_t i = 0; i < std::size(kNames); ++i) {
         const auto kind = static_cast<Kind>(i);
+        const bool failsWrite = kind == Kind::Open || kind == Kind::Write || kind == Kind::Rename;
         kinds.push_back({kNames[i], [kind](int64_t n) { platform_faults::FailNth(kind, n); },
                          [kind] { return platform_faults::Fired(kind) > 0; },
-                         [] { platform_faults::Clear(); }, /*fileSystem=*/true});
+                         [] { platform_faults::Clear(); }, /*fileSystem=*/true, failsWrite});
     }
     return kinds;
 }
