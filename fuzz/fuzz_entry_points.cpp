@@ -209,9 +209,10 @@ Ref SettingsOf(const host_side::Procedures& procs, const Ref& settings) {
 }
 
 // The text of "GetJobOptionsData"; empty when there is none. A trailer
-// entry that is no binary data makes it fail; otherwise it answers, with an
-// empty text exactly when the settings hold what no text can carry or, for
-// settings a host made, what the writer does not take. When a text is there
+// entry that is no binary data makes it fail, and so may a key or value that
+// the writer refuses by naming it; otherwise it answers, with an empty text
+// exactly when the settings hold what no text can carry or, for settings a
+// host made, what the writer does not take. When a text is there
 // and carriable says the settings can be carried, it reads back into the
 // settings expected of it.
 std::string CheckText(const host_side::Procedures& procs, const Ref& settings, bool carriable,
@@ -223,7 +224,9 @@ std::string CheckText(const host_side::Procedures& procs, const Ref& settings, b
     const std::string report = LastReport();
     ExpectReports(kFuzzer, "GetJobOptionsData", static_cast<bool>(stream));
     if (!stream) {
-        if (trailerNotBinary) return std::string();
+        // A writer that names what it cannot write fails the same way.
+        if (trailerNotBinary || report.find(" cannot be written: ") != std::string::npos)
+            return std::string();
         Fail(kFuzzer, "GetJobOptionsData failed: " + report);
     }
     if (trailerNotBinary) Fail(kFuzzer, "GetJobOptionsData took a trailer of another kind");

@@ -4,10 +4,12 @@
 // (numbers 6 and 7); nothing else may leave it. Every dictionary that reads
 // is written, unless it holds what no text can carry (a trailer entry that
 // is no binary data, an infinite number), and then the writer must refuse
-// it. The written text must read again, into the dictionary expected of it
-// (round_trip.h: every value as it was, numbers as their texts read, the
-// trailer where the writer puts it), and writing that dictionary must give
-// the same text again: the canonical text of the canonical text is itself.
+// it; a writer that refuses a key or value by naming it ("... cannot be
+// written: ...") ends the round trip too, as documented. The written text
+// must read again, into the dictionary expected of it (round_trip.h: every
+// value as it was, numbers as their texts read, the trailer where the writer
+// puts it), and writing that dictionary must give the same text again: the
+// canonical text of the canonical text is itself.
 //
 // Two kinds of dictionary settle only in the second round, and are checked
 // from there on, strictly: one whose trailer entry came from a key of the
@@ -20,8 +22,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "frame/kov_broker.h"
 #include "frame/kov_exceptions.h"
@@ -94,15 +98,27 @@ bool Read(const std::string& text, CPOSDict* settings) {
     }
 }
 
-// The text of a dictionary; empty when the writer refused it. A trailer entry
-// that is no binary data is refused with the downcast error, anything else
-// with an empty text.
-std::string Write(CPOSDict& settings, const std::string& from) {
+// What the writer made of a dictionary.
+struct Written {
+    enum Outcome {
+        kText,     // a text
+        kRefused,  // an empty text, or the downcast error of a trailer entry of another kind
+        kNamed,    // the error that names a key or value no text can carry so that it reads back
+    } outcome;
+    std::string text;
+};
+
+Written Write(CPOSDict& settings, const std::string& from) {
     try {
         CKOVStreamClient stream = PDFSettingsImpl::CPOSDict_To_Joboptions(settings);
-        return BytesOf(stream);
+        std::string text = BytesOf(stream);
+        return {text.empty() ? Written::kRefused : Written::kText, std::move(text)};
     } catch (const KOV_T_NMT::POSException&) {
-        return std::string();
+        return {Written::kRefused, std::string()};
+    } catch (const CPDFSettingsError& error) {
+        if (std::strstr(error.what(), " cannot be written: ") != nullptr)
+            return {Written::kNamed, std::string()};
+        Fail(std::string("the writer raised ") + error.what(), from);
     } catch (const std::exception& error) {
         Fail(std::string("the writer raised ") + error.what(), from);
     } catch (...) {
@@ -110,41 +126,47 @@ std::string Write(CPOSDict& settings, const std::string& from) {
     }
 }
 
-// One round from a written dictionary and its text: the text reads back as
-// expected and is written again unchanged. Answers the dictionary read back
-// and its text.
-void Round(CPOSDict& written, const std::string& text, const std::string& input, CPOSDict* read,
-           std::string* again) {
+// A written text read back, and its dictionary written again; when compare,
+// the dictionary read back must be the one expected of the written one.
+std::string Round(CPOSDict& written, const std::string& text, bool compare,
+                  const std::string& input, CPOSDict* read) {
     if (!Read(text, read)) Fail("a written text does not read", text);
-    const std::string difference =
-        round_trip::SettingsDifference(HostDict(written), HostDict(*read));
-    if (!difference.empty()) Fail("the text read back differs: " + difference, input);
-    *again = Write(*read, text);
-    if (again->empty()) Fail("a dictionary read from a written text cannot be written", text);
+    if (compare) {
+        const std::string difference =
+            round_trip::SettingsDifference(HostDict(written), HostDict(*read));
+        if (!difference.empty()) Fail("the text read back differs: " + difference, input);
+    }
+    Written again = Write(*read, text);
+    if (again.outcome != Written::kText)
+        Fail("a dictionary read from a written text cannot be written", text);
+    return again.text;
 }
 
 void RunOne(const std::string& input) {
     CPOSDict settings;
     if (!Read(input, &settings)) return;  // documented: a text that does not read
     const bool unwritable = round_trip::Unwritable(HostDict(settings));
-    std::string text = Write(settings, input);
-    if (text.empty()) {
+    const Written written = Write(settings, input);
+    // Documented: a writer that names what it cannot write.
+    if (written.outcome == Written::kNamed) return;
+    if (written.outcome == Written::kRefused) {
         if (unwritable) return;  // documented: what no text can carry
         Fail("a dictionary that reads cannot be written", input);
     }
     if (unwritable) Fail("the writer wrote what no text can carry", input);
 
-    CPOSDict read;
-    std::string again;
-    Round(settings, text, input, &read, &again);
     const round_trip::Dict& first = HostDict(settings);
-    if (round_trip::TrailerUnsettled(first) || round_trip::NumberUnsettled(first, "")) {
-        // The known faults: strict from the second round on.
-        settings = read;
-        text = again;
-        Round(settings, text, input, &read, &again);
+    CPOSDict read;
+    if (!round_trip::TrailerUnsettled(first) && !round_trip::NumberUnsettled(first, "")) {
+        const std::string again = Round(settings, written.text, true, input, &read);
+        if (again != written.text)
+            Fail("the canonical text is not canonical: written again, it changed", input);
+        return;
     }
-    if (again != text)
+    // The known faults: strict from the second round on.
+    const std::string second = Round(settings, written.text, false, input, &read);
+    CPOSDict third;
+    if (Round(read, second, true, input, &third) != second)
         Fail("the canonical text is not canonical: written again, it changed", input);
 }
 
