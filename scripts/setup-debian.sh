@@ -8,6 +8,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
           file git ca-certificates
           # The command-line host's run over the samples under memcheck.
           valgrind
+          # A real PostScript interpreter reads what the writer writes.
+          ghostscript
           # The Windows build: cross compiler, GoogleTest's sources to build
           # for the target, and Wine (64-bit only) to run the tests.
           g++-mingw-w64-x86-64-posix googletest wine wine64)

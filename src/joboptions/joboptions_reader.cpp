@@ -257,8 +257,10 @@ CPOSDict Joboptions_To_CPOSDict(KOV_T_NMT::CKOVStreamClient& stream) {
         if (got < asked) break;
     }
 
+    // A text that begins with a zero byte is no empty settings set: a zero
+    // byte before the parameter dictionary makes the text invalid wherever
+    // it stands (a UTF-16 text has one among its first two bytes).
     JoboptionsCursor cursor(buffer.Bytes(), streamLength);
-    if (cursor.TextLength() == 0) return settings;
     const size_t open = FindParameterDictionary(cursor);
     if (open >= cursor.TextLength()) return settings;
 
@@ -271,6 +273,10 @@ CPOSDict Joboptions_To_CPOSDict(KOV_T_NMT::CKOVStreamClient& stream) {
     cursor.Skip();
     if (!cursor.LooksAt(kOperatorSetParams)) RaiseInvalidFile();
     cursor.Advance(sizeof(kOperatorSetParams) - 1);
+    // A byte that continues the operator's name makes it another word to a
+    // PostScript interpreter, which then never runs the operator: what
+    // follows would become code of its own once written after a line end.
+    if (!IsNameDelimiter(cursor.Peek())) RaiseInvalidFile();
     cursor.Skip();
     if (cursor.Position() < streamLength) {
         const size_t start = cursor.Position();

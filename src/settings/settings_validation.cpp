@@ -7,6 +7,7 @@
 #include "settings/namespace_filter.h"
 #include "settings/settings_type_checks.h"
 #include "settings/validator_error_proc.h"
+#include "settings/writability_check.h"
 
 namespace PDFSettingsImpl {
 
@@ -58,6 +59,7 @@ CPOSArray ValidateSettings(const char* schemaText, const CPOSDict& settings) {
 
     // Findings come only through the error procedure; the answer adds nothing.
     validator.Validate(work, kSettingsType, &POSValidatorErrorProc::Report);
+    AppendWritabilityFindings(settings, findings);
     return findings;
 }
 

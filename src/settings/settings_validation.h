@@ -10,7 +10,9 @@
 // are removed from it, and the copy is validated as a "PDFSettings" with the
 // component's own checks of "CompatibilityLevelParams" and
 // "ImageDepthParams". Findings arrive in the order the host reports them,
-// each a dictionary of the strings "Key" and "ErrorMsg".
+// each a dictionary of the strings "Key" and "ErrorMsg", followed by one for
+// each key or value of the whole settings that could not be written so that
+// it reads back (writability_check.h).
 //
 // Failures: a schema text that does not parse raises CPDFSettingsError with
 // the parser's message, number 4; a schema that is no dictionary, or whose

@@ -75,7 +75,7 @@ std::vector<ReadCase> ReadCases() {
         {"LoneMinusInDictionaryIsZero", Dict("/A - /B 1"), "{A:0,B:1}", 0},
         {"NumberTokenEndsAtBracket", Dict("/A [1.5]"), "{A:[1.5]}", 0},
         // The token ends at '>', so the point behind the operator does not make 010 a real.
-        {"NumberFollowedAtOnceByClose", "<< /A 010>>settarvekparams.5",
+        {"NumberFollowedAtOnceByClose", "<< /A 010>>settarvekparams .5",
          "{A:8,TarvekData:bin:TarvekData(.5)}", 0},
 
         // Keys.
@@ -101,7 +101,10 @@ std::vector<ReadCase> ReadCases() {
          Dict("/A 1") + " \r\n% dropped\r\n<< /PageSize [612 792] >> setpagedevice\r\n",
          "{A:1,TarvekData:bin:TarvekData(<< /PageSize [612 792] >> setpagedevice\\x0D\\x0A)}", 0},
         {"OnlyCommentsAfterOperatorGiveNoTrailer", Dict("/A 1") + "  % c\r\n", "{A:1}", 0},
-        {"OperatorFollowedAtOnceByAByte", Dict("") + "X", "{TarvekData:bin:TarvekData(X)}", 0},
+        {"OperatorFollowedAtOnceByADelimiter", Dict("") + "<<>>setpagedevice",
+         "{TarvekData:bin:TarvekData(<<>>setpagedevice)}", 0},
+        {"OperatorFollowedAtOnceByAComment", Dict("") + "%c\r\nX", "{TarvekData:bin:TarvekData(X)}",
+         0},
         {"TrailerKeepsZeroBytes", Dict("") + "\r\n<<\0\0>>\0"s,
          "{TarvekData:bin:TarvekData(<<\\x00\\x00>>\\x00)}", 0},
         {"ZeroByteRightAfterOperator", Dict("") + " \0tail"s,
@@ -114,6 +117,16 @@ std::vector<ReadCase> ReadCases() {
         {"ByteOrderMarkInFront", "\xEF\xBB\xBF<< >>" + kOp, "", 6},
         {"NoDictionaryAtAll", "junk", "", 6},
         {"ZeroByteBeforeStreamEnd", "  \0x"s, "", 6},
+        // A zero byte first is no empty text, nor is a UTF-16 text.
+        {"ZeroByteFirst", "\0<< /A 1 >> settarvekparams"s, "", 6},
+        {"ZeroByteAlone", "\0"s, "", 6},
+        {"Utf16BigEndian", "\0<\0<\0 \0>\0>\0 \0s"s, "", 6},
+        {"Utf16LittleEndian", "<\0<\0 \0>\0>\0"s, "", 6},
+        {"ZeroByteInsideDictionary", "<< /A 1\0 >> settarvekparams"s, "", 6},
+        // A PostScript interpreter reads these as another word than the operator.
+        {"OperatorFollowedAtOnceByAByte", Dict("") + "X", "", 6},
+        {"OperatorFollowedAtOnceByAPoint", Dict("") + ".5", "", 6},
+        {"OperatorFollowedAtOnceByAHighByte", Dict("") + "\x80", "", 6},
         {"TextEndsAfterCompleteEntry", "<< /A 1", "", 6},
         {"TextEndsInNestedDictionary", "<< /A << /B 1", "", 6},
         {"OperatorMissing", "<< /A 1 >>", "", 6},

@@ -65,6 +65,36 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
+class CanonicalText : public HostTest, public ::testing::WithParamInterface<const char*> {};
+
+// Reading and writing again changes nothing once a text is canonical; a
+// text whose settings cannot be written fails at once, naming the key.
+TEST_P(CanonicalText, OfTheCanonicalTextIsItself) {
+    CPOSDict first = ReadText(GetParam());
+    std::string written;
+    try {
+        written = WriteText(first);
+    } catch (const KOV_T_NMT::CKOVError& error) {
+        EXPECT_EQ(ErrorNumber(error), 8) << error.what();
+        EXPECT_EQ(std::string(error.what()).rfind("TarvekData cannot be written: ", 0), 0u)
+            << error.what();
+        return;
+    }
+    CPOSDict second = ReadText(written);
+    EXPECT_EQ(WriteText(second), written);
+    if (!first.Known("TarvekData")) second.Remove("TarvekData");
+    EXPECT_TRUE(second.IsEqual(first)) << Describe(first) << "\n" << Describe(second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, CanonicalText,
+                         ::testing::Values("<</TarvekData()>>settarvekparams",
+                                           "<</TarvekData(x)/A 1>>settarvekparams",
+                                           "<</A()/B<>/C[]/D<<>>>>settarvekparams",
+                                           "<</A 1>>settarvekparams",
+                                           "<</A 1>>settarvekparams %c\r\n",
+                                           "<</A 1>>settarvekparams\r\n<<>>setpagedevice",
+                                           "<</TarvekData()>>settarvekparams<<>>setpagedevice"));
+
 class SettingsFiles : public HostTest {};
 
 // The hand-written layout reads as its author meant it; written back it is

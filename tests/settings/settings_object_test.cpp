@@ -197,13 +197,13 @@ TEST_P(WriteRefused, LeavesEverythingAsItWas) {
         std::filesystem::create_directories(PathIn("Folder.joboptions"));
         Check(PathIn("Folder.joboptions"), *object, "Error");
     } else {
-        // Settings the writer cannot write: its stream comes back empty.
+        // Settings the writer cannot write: the error names the key.
         const std::string target = PathIn("Kept.joboptions");
         Put(target, "kept bytes");
         CPOSDict settings = object->GetSettings();
         const uint8_t unicode[] = {0xFE, 0xFF, 0x00, 0x41, 0x00, 0x00};
         settings.Put("Title", CPOSUnicodeString::New(unicode));
-        Check(target, *object, "PDFSettingsObject::Write");
+        Check(target, *object, "Title cannot be written: a Unicode string has no joboptions form");
     }
 }
 

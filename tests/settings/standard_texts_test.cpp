@@ -336,8 +336,11 @@ TEST_F(StandardTexts, DefaultsWithTheirRegistryNameALiteralStringValidateClean) 
 TEST_F(StandardTexts, DefaultsAsTheTextHasThemDifferOnlyInTheRegistryName) {
     const std::vector<Finding> findings =
         FindingsOf(PDFSettingsImpl::ValidateSettings(kStandardSchemaText, Defaults()));
-    ASSERT_EQ(findings.size(), 1u) << Lines(findings);
+    // A string where binary data belongs, and a name that would not read
+    // back as written: both at the one key.
+    ASSERT_EQ(findings.size(), 2u) << Lines(findings);
     EXPECT_EQ(findings[0].first, "PDFXRegistryName");
+    EXPECT_EQ(findings[1].first, "PDFXRegistryName");
 }
 
 TEST_F(StandardTexts, TheLibraryExportsBothTextsClosedByANullPointer) {

@@ -166,8 +166,14 @@ TEST_P(TypeCheckInValidation, GivesItsMessageAtItsKey) {
     if (*GetParam().message == '\0') {
         EXPECT_TRUE(findings.empty()) << Lines(findings);
     } else {
-        ASSERT_EQ(findings.size(), 1u) << Lines(findings);
+        ASSERT_GE(findings.size(), 1u) << Lines(findings);
         EXPECT_EQ(findings[0], Finding(GetParam().key, GetParam().message));
+        // A number no text can hold is also reported as one the writer refuses.
+        for (size_t i = 1; i < findings.size(); ++i) {
+            EXPECT_EQ(findings[i].first, GetParam().key);
+            EXPECT_EQ(findings[i].second.rfind("cannot be written: the number", 0), 0u)
+                << Lines(findings);
+        }
     }
 }
 

@@ -62,7 +62,9 @@ protected:
         CPOSDict notes = CPOSDict::New();
         const std::string note(4096, 'n');
         for (int i = 0; i < 4096; ++i) {
-            notes.Put(("Note" + std::to_string(i)).c_str(), CPOSString::New(note.c_str()));
+            notes.Put(("Note" + std::to_string(i)).c_str(),
+                      CPOSBinData::New("JoboptionsString", note.data(),
+                                       static_cast<uint32_t>(note.size())));
         }
         settings.Put("Notes", notes);
         settings_ = Ref(procs_.newFromDict(settings.Handle(), StandardSchema()));
