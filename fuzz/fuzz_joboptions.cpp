@@ -11,12 +11,10 @@
 // puts it), and writing that dictionary must give the same text again: the
 // canonical text of the canonical text is itself.
 //
-// Two kinds of dictionary settle only in the second round, and are checked
-// from there on, strictly: one whose trailer entry came from a key of the
-// text and does not come back whole (TrailerUnsettled), and one holding a
-// number whose five-decimal text reads as a whole number (NumberUnsettled).
-// Both are faults of the writer, reported with their reproducers in
-// fuzz/regressions/; remove each exception once its mend is on main.
+// fuzz/regressions/joboptions holds the inputs of the writer faults this
+// target found (an empty trailer entry, one beginning with a blank or a
+// comment, five decimals that read as a whole number); they are replayed
+// with the seeds.
 //
 // Every host value, atom, error and memory block is released afterwards.
 #include <cstdint>
@@ -126,16 +124,14 @@ Written Write(CPOSDict& settings, const std::string& from) {
     }
 }
 
-// A written text read back, and its dictionary written again; when compare,
-// the dictionary read back must be the one expected of the written one.
-std::string Round(CPOSDict& written, const std::string& text, bool compare,
-                  const std::string& input, CPOSDict* read) {
+// A written text read back, into the dictionary expected of the written one,
+// and that dictionary written again: the text it gives.
+std::string Round(CPOSDict& written, const std::string& text, const std::string& input,
+                  CPOSDict* read) {
     if (!Read(text, read)) Fail("a written text does not read", text);
-    if (compare) {
-        const std::string difference =
-            round_trip::SettingsDifference(HostDict(written), HostDict(*read));
-        if (!difference.empty()) Fail("the text read back differs: " + difference, input);
-    }
+    const std::string difference =
+        round_trip::SettingsDifference(HostDict(written), HostDict(*read));
+    if (!difference.empty()) Fail("the text read back differs: " + difference, input);
     Written again = Write(*read, text);
     if (again.outcome != Written::kText)
         Fail("a dictionary read from a written text cannot be written", text);
@@ -155,18 +151,8 @@ void RunOne(const std::string& input) {
     }
     if (unwritable) Fail("the writer wrote what no text can carry", input);
 
-    const round_trip::Dict& first = HostDict(settings);
     CPOSDict read;
-    if (!round_trip::TrailerUnsettled(first) && !round_trip::NumberUnsettled(first, "")) {
-        const std::string again = Round(settings, written.text, true, input, &read);
-        if (again != written.text)
-            Fail("the canonical text is not canonical: written again, it changed", input);
-        return;
-    }
-    // The known faults: strict from the second round on.
-    const std::string second = Round(settings, written.text, false, input, &read);
-    CPOSDict third;
-    if (Round(read, second, true, input, &third) != second)
+    if (Round(settings, written.text, input, &read) != written.text)
         Fail("the canonical text is not canonical: written again, it changed", input);
 }
 

@@ -8,14 +8,13 @@
 //   single-precision rounding of a 32-bit integer as that integer, any other
 //   with five decimals, "CompatibilityLevel" with one and "SyntheticBoldness"
 //   with two at every dictionary level (array members take the general rule);
-// - the trailer entry "TarvekData" comes back as binary data of type
-//   "TarvekData", last: the same bytes, or, when there was none, the empty
-//   page-device dictionary that the writer puts in its place;
-// - a trailer entry that the text itself held under that key (binary data of
-//   another type name) is written out as the trailer, so it comes back with
-//   its type name changed and without the blanks and comments it began with.
+// - the trailer entry "TarvekData" comes back last, with the same bytes;
+//   when there was none, or an empty one, the empty page-device dictionary
+//   that the writer puts in its place comes back.
 // Everything else comes back exactly: the same kinds, keys in the same order,
-// texts and bytes and type names unchanged.
+// texts and bytes and type names unchanged. (A trailer entry of another type
+// name, or one beginning with blanks or a comment, which reading would drop,
+// the writer refuses.)
 #ifndef PDFSETTINGS_FUZZ_ROUND_TRIP_H
 #define PDFSETTINGS_FUZZ_ROUND_TRIP_H
 
@@ -113,74 +112,8 @@ inline bool Unwritable(const Dict& settings) {
     return HoldsUnwritable(settings);
 }
 
-// The bytes of a trailer entry as the reader finds them behind the
-// operator: without the blanks and comments in front.
-inline std::string_view TrailerAsRead(std::string_view bytes) {
-    size_t at = 0;
-    while (at < bytes.size()) {
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        if (PDFSettingsImpl::IsJoboptionsWhitespace(byte)) {
-            ++at;
-        } else if (byte == '%') {
-            while (at < bytes.size() &&
-                   !PDFSettingsImpl::IsLineEnd(static_cast<unsigned char>(bytes[at])))
-                ++at;
-        } else {
-            break;
-        }
-    }
-    // The reader's text ends at its first zero byte only in front of the
-    // operator; behind it every byte is kept.
-    return bytes.substr(at);
-}
-
 inline std::string_view BytesOf(const BinData& data) {
     return std::string_view(reinterpret_cast<const char*>(data.Bytes()), data.Size());
-}
-
-// A trailer entry the text held under the key "TarvekData" whose bytes do
-// not all come back: the empty one, or one that begins with blanks or a
-// comment. Its first text is not the canonical one (item 17 of issue 17,
-// being mended in the writer); the fuzzers check such dictionaries from the
-// second round on.
-inline bool TrailerUnsettled(const Dict& settings) {
-    const Value* trailer = Entry(settings, PDFSettingsImpl::kTrailerKey);
-    if (trailer == nullptr || trailer->Type() != POS_TYPE_BIN_DATA) return false;
-    const auto& data = static_cast<const BinData&>(*trailer);
-    if (data.TypeName() == PDFSettingsImpl::kTrailerTypeName) return false;
-    return TrailerAsRead(BytesOf(data)).size() != BytesOf(data).size() || data.Size() == 0;
-}
-
-// A number whose written text reads back as a number that is written
-// differently: 0.000001 is written 0.00000, read as 0 and then written 0.
-// The writer's first text of it is not the canonical one (see
-// fuzz/regressions/README.md); the fuzzers check the text from the second
-// round on.
-inline bool NumberUnsettled(const Value& value, std::string_view key) {
-    switch (value.Type()) {
-        case POS_TYPE_NUMBER: {
-            const double number = static_cast<const Number&>(value).Get();
-            if (!std::isfinite(number)) return false;
-            const std::string text = NumberText(number, key);
-            return NumberText(NumberRead(text), key) != text;
-        }
-        case POS_TYPE_ARRAY: {
-            const auto& array = static_cast<const Array&>(value);
-            for (uint32_t i = 0; i < array.Count(); ++i)
-                if (NumberUnsettled(*array.At(i), "")) return true;
-            return false;
-        }
-        case POS_TYPE_DICT: {
-            bool found = false;
-            static_cast<const Dict&>(value).ForEach(
-                [&found](std::string_view member, const Value& entry) {
-                    found = found || NumberUnsettled(entry, member);
-                });
-            return found;
-        }
-        default:
-            return false;
-    }
 }
 
 // Whether a text can carry a key or a name: the reader takes the first
@@ -207,12 +140,12 @@ inline bool CarriableLiteral(std::string_view bytes) {
 }
 
 // Whether a joboptions text can carry every key and value of a dictionary
-// that a host made, so that the writer's text reads back as the dictionary
-// expected of it. What it cannot carry (a key with a blank, a literal string
-// with a closing parenthesis of its own, a Unicode string, binary data of
-// another type name) the writer is to refuse (item 16 of issue 17); until
-// that mend is on main the fuzzers check such dictionaries for everything
-// but the round trip.
+// that a host made, so that the writer's text could read back as the
+// dictionary expected of it. What it cannot carry (a key with a blank, a
+// literal string with a closing parenthesis of its own, a Unicode string,
+// binary data of another type name) the writer must refuse. The writer's own
+// rules are stricter still (they also keep the text safe for a PostScript
+// interpreter), so a dictionary that passes here may be refused as well.
 inline bool Carriable(const Value& value, bool top) {
     switch (value.Type()) {
         case POS_TYPE_NUMBER:
@@ -334,18 +267,15 @@ inline std::string SettingsDifference(const Dict& written, const Dict& read) {
     const Value* trailer = Entry(written, PDFSettingsImpl::kTrailerKey);
     const Value* readTrailer = Entry(read, PDFSettingsImpl::kTrailerKey);
     std::string_view expected = PDFSettingsImpl::kEmptyPageDeviceTrailer;
-    if (trailer != nullptr)
-        expected = TrailerAsRead(BytesOf(static_cast<const BinData&>(*trailer)));
-    if (expected.empty()) {
-        if (readTrailer != nullptr) return "TarvekData: an empty trailer came back";
-    } else {
-        if (readTrailer == nullptr || readTrailer->Type() != POS_TYPE_BIN_DATA)
-            return "TarvekData: the trailer did not come back";
-        const auto& data = static_cast<const BinData&>(*readTrailer);
-        if (data.TypeName() != PDFSettingsImpl::kTrailerTypeName)
-            return "TarvekData: the trailer came back with another type name";
-        if (BytesOf(data) != expected) return "TarvekData: the trailer's bytes changed";
-    }
+    if (trailer != nullptr && trailer->Type() == POS_TYPE_BIN_DATA &&
+        static_cast<const BinData&>(*trailer).Size() > 0)
+        expected = BytesOf(static_cast<const BinData&>(*trailer));
+    if (readTrailer == nullptr || readTrailer->Type() != POS_TYPE_BIN_DATA)
+        return "TarvekData: the trailer did not come back";
+    const auto& data = static_cast<const BinData&>(*readTrailer);
+    if (data.TypeName() != PDFSettingsImpl::kTrailerTypeName)
+        return "TarvekData: the trailer came back with another type name";
+    if (BytesOf(data) != expected) return "TarvekData: the trailer's bytes changed";
     // The rest: the dictionaries without their trailers, compared entry by entry.
     std::vector<std::pair<std::string_view, const Value*>> before;
     std::vector<std::pair<std::string_view, const Value*>> after;
@@ -355,11 +285,9 @@ inline std::string SettingsDifference(const Dict& written, const Dict& read) {
     read.ForEach([&after](std::string_view key, const Value& value) {
         if (key != PDFSettingsImpl::kTrailerKey) after.emplace_back(key, &value);
     });
-    if (readTrailer != nullptr) {
-        std::string_view last;
-        read.ForEach([&last](std::string_view key, const Value&) { last = key; });
-        if (last != PDFSettingsImpl::kTrailerKey) return "TarvekData: the trailer is not last";
-    }
+    std::string_view last;
+    read.ForEach([&last](std::string_view key, const Value&) { last = key; });
+    if (last != PDFSettingsImpl::kTrailerKey) return "TarvekData: the trailer is not last";
     if (before.size() != after.size()) return "the key count changed";
     for (size_t i = 0; i < before.size(); ++i) {
         if (before[i].first != after[i].first)
