@@ -24,6 +24,17 @@ void ClearReportedErrors();
 // current must not ask again.
 int64_t BootstrapCalls();
 
+// The path argument of the component's procedures ("NewFromFile", "Write"):
+// the byte-order mark FE FF, then the path in UTF-16 big-endian, no
+// terminating zero. The path is UTF-8, as file names are on the systems the
+// reference host serves (the Windows programs run in the UTF-8 code page).
+// A path that is not UTF-8 text or that holds a zero byte is refused with
+// std::invalid_argument: replacing or cutting it would name another file.
+std::string PathBufferBytes(const std::string& path);
+// Those bytes in a new shared buffer with one reference for the caller, who
+// releases it; std::bad_alloc when the broker cannot make the buffer.
+KOVSharedBuff NewPathBuffer(const std::string& path);
+
 // A registered procedure as its type, or nullptr.
 template <typename T>
 T Proc(const char* interfaceName, const char* methodName, const char* procTypeName) {

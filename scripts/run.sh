@@ -1,20 +1,40 @@
 #!/usr/bin/env bash
-# Builds the project and runs its main job: in a demonstration folder with
-# temporary XDG folders, installs the build (tool, library and sample
-# settings files in the shared settings folder), lists the installed
-# settings, checks them, shows one, changes one key with `set` and shows the
-# difference with `diff`. With arguments, runs the tool with them instead.
+# Builds the tool and the component and runs the project's main job: in a
+# demonstration folder with temporary XDG folders, installs them (tool,
+# library and sample settings files in the shared settings folder), lists the
+# installed settings, checks them, shows one, changes one key with `set` and
+# shows the difference with `diff`. With arguments, runs the tool with them
+# instead, in the caller's folder, so relative paths are the caller's:
+#   bash scripts/run.sh schema --json ColorImageResolution | jq .
+# Standard output carries only the tool's output; the build talks on
+# standard error.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$(nproc 2>/dev/null || echo 2)"
+root=$(cd "$(dirname "$(readlink -f "$0")")/.." && pwd)  # also when called through a link
+build=$root/build/default
+# Only what the main job runs: no tests, no benchmarks.
+build_tool() {
+  cd "$root"
+  cmake --preset default
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  ((jobs > 8)) && jobs=8 # the machine may be shared
+  cmake --build --preset default --target pdfsettings_tool -j "$jobs"
+}
+mkdir -p "$build"
+(
+  # Two runs at once would build in the same folder at the same time.
+  if command -v flock >/dev/null; then flock 9; fi
+  build_tool
+) 9>"$build/.run.lock" >&2
 if [ $# -gt 0 ]; then
-  exec build/default/bin/pdfsettings "$@"
+  exec "$build/bin/pdfsettings" "$@"
 fi
 
 demo=$(mktemp -d "${TMPDIR:-/tmp}/pdfsettings-demo-XXXXXX")
 trap 'rm -rf "$demo"' EXIT
-cmake --install build/default --prefix "$demo/prefix" >/dev/null
+for part in module tool; do
+  cmake --install "$build" --prefix "$demo/prefix" --component "$part" >/dev/null
+done
 export HOME="$demo/home" XDG_CONFIG_HOME="$demo/config" XDG_CONFIG_DIRS="$demo/prefix/etc/xdg"
 unset PDFSETTINGS_LIBRARY NO_COLOR
 mkdir -p "$HOME"

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev
           libbenchmark-dev nlohmann-json3-dev libsimdjson-dev libcli11-dev pkg-config dpkg-dev
           file git ca-certificates
+          # The Debian packages' checks.
+          lintian
           # The command-line host's run over the samples under memcheck.
           valgrind
           # A real PostScript interpreter reads what the writer writes.

@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/default}
 tool=$build/bin/pdfsettings
-library=$build/lib/libpdfsettings.so
+# Where the build keeps the component: as the install does, lib/<multiarch>/pdfsettings.
+library=$(find "$build/lib" -name libpdfsettings.so -print -quit 2>/dev/null || true)
 if [ ! -x "$tool" ]; then
   echo "valgrind: no command-line host at $tool, step left out" >&2
   exit 0

@@ -26,6 +26,14 @@ typedef void (*PDFSettingsTerminateFn)(void);
 /* The standard schema text and the default settings text, then a null pointer. */
 typedef const char* const* (*PDFSettingsGetStandardTextsFn)(void);
 
+/* The exported functions themselves. A host that loads the library at run
+   time casts what the loader finds for each name to the type above; these
+   prototypes serve a host that links it, and keep both forms in step. */
+int32_t PDFSettingsGetVersion(void);
+int32_t PDFSettingsInitialize(KOVBootstrapProc bootstrap);
+void PDFSettingsTerminate(void);
+const char* const* PDFSettingsGetStandardTexts(void);
+
 #define PDFSETTINGS_STATICS_INTERFACE "PDFSettingsStatics"
 #define PDFSETTINGS_INTERFACE "PDFSettingsInterface"
 #define PDFSETTINGS_VIRTUAL_INTERFACE "PDFSettingsVirtualInterface"
