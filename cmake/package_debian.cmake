@@ -117,7 +117,7 @@ pdfsettings_write_conffiles(${PROJECT_BINARY_DIR}/debian/conffiles)
 # lintian reads a conffiles line as words, and so every sample, whose folder
 # "Orlix PDF" has a blank, as a relative path plus unknown instructions;
 # dpkg takes the whole line as the path (the conffiles test shows it).
-foreach(component module tool)
+foreach(component module)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/pdfsettings-${component}.lintian-overrides
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
           RENAME pdfsettings-${component} COMPONENT ${component} EXCLUDE_FROM_ALL)

@@ -10,6 +10,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
           lintian
           # The command-line host's run over the samples under memcheck.
           valgrind
+          # The tool's manual page checked with groff, its bash completion run.
+          groff-base bash
           # A real PostScript interpreter reads what the writer writes.
           ghostscript
           # The Windows build: cross compiler, GoogleTest's sources to build

@@ -58,11 +58,18 @@ memcheck new -o "$scratch/new.joboptions"
 memcheck schema
 memcheck schema --json ColorImageResolution
 memcheck list --json
+memcheck list
 memcheck dir
+memcheck check --strict "${samples[@]}"
+memcheck fmt --check "${samples[@]}"
+memcheck show "Screen Slides"
+memcheck schema "OtherNamespaces[1].MetricUnit"
 for sample in "${samples[@]}"; do
   memcheck show --json "$sample"
   memcheck fmt "$sample" -o "$scratch/fmt.joboptions"
   memcheck set "$sample" ColorImageResolution=300 -o "$scratch/set.joboptions"
+  memcheck set "$sample" Binding=Right "Description.DEU=Grüße" -o "$scratch/set.joboptions"
+  memcheck unset "$sample" CompatibilityLevel -o "$scratch/unset.joboptions"
 done
 if [ $failed -eq 0 ]; then
   echo "valgrind: $runs runs of the command-line host over the samples, clean"

@@ -5,9 +5,11 @@
 
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <sstream>
 
 #include "file_time.h"
 #include "tool_fixture.h"
+#include "unicode.h"
 
 namespace {
 
@@ -40,6 +42,12 @@ protected:
                   "<< /ColorImageResolution 5 /Binding /Top >> settarvekparams\n");
         WriteFile(Work() + "/garbage.joboptions", "this is no settings file\n");
         WriteFile(Work() + "/broken-schema.txt", "< PDFSettings < category dict ");
+        WriteFile(Work() + "/bad-value.joboptions",
+                  "% settings\r\n<<\r\n /A 1\r\n /B ?x\r\n>> settarvekparams\r\n");
+        WriteFile(Work() + "/unclosed.joboptions", "<< /A (x) /B 2\n");
+        WriteFile(Work() + "/no-operator.joboptions", "<< /A 1 >> setpagedevice\n");
+        WriteFile(Work() + "/infinite.joboptions",
+                  "<< /Binding /Left /ColorImageResolution 1.0e999 >> settarvekparams\n");
     }
     std::vector<std::string> Expanded(const std::vector<std::string>& args) const {
         std::vector<std::string> out;
@@ -94,12 +102,18 @@ const Case kCases[] = {
      {"check", "{work}/missing.joboptions"},
      2,
      "",
-     "pdfsettings: {work}/missing.joboptions: "},
+     "pdfsettings: {work}/missing.joboptions: Error (cannot read: No such file or directory)\n"},
+    {"check a folder",
+     {"check", "{work}"},
+     2,
+     "",
+     "pdfsettings: {work}: Error (cannot read: Is a directory)\n"},
     {"check invalid text",
      {"check", "{work}/garbage.joboptions"},
      2,
      "",
-     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid\n"},
+     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid "
+     "(reading stopped at line 1, column 1)\n"},
     {"check reports every file, 2 wins",
      {"check", "{work}/missing.joboptions", "{work}/finding.joboptions",
       "{work}/Screen Slides.joboptions"},
@@ -107,15 +121,49 @@ const Case kCases[] = {
      "{work}/Screen Slides.joboptions: valid\n",
      "pdfsettings: {work}/missing.joboptions: "},
     {"check broken schema",
-     {"check", "--schema", "{work}/broken-schema.txt", "{work}/Screen Slides.joboptions"},
+     {"check", "--schema", "{work}/broken-schema.txt", "{work}/Screen Slides.joboptions",
+      "{work}/finding.joboptions"},
      2,
      "",
-     "pdfsettings: {work}/Screen Slides.joboptions: "},
+     "pdfsettings: {work}/broken-schema.txt: unterminated dictionary: "},
+    {"check findings then a valid file",
+     {"check", "{work}/finding.joboptions", "{work}/Screen Slides.joboptions"},
+     1,
+     "{work}/Screen Slides.joboptions: valid\n",
+     ""},
     {"check missing schema file",
      {"check", "--schema", "{work}/none.txt", "{work}/Screen Slides.joboptions"},
      2,
      "",
      "pdfsettings: {work}/none.txt: "},
+    // Where the reading stopped, for the component's reasons.
+    {"check a value of no kind",
+     {"check", "{work}/bad-value.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/bad-value.joboptions: GetValue for joboptions is unknow type (reading "
+     "stopped at line 4, column 5)\n"},
+    {"check an unclosed dictionary",
+     {"check", "{work}/unclosed.joboptions"},
+     2,
+     "",
+     "file is invalid (reading stopped at line 2, column 1)\n"},
+    {"show without the operator",
+     {"show", "{work}/no-operator.joboptions"},
+     2,
+     "",
+     "file is invalid (reading stopped at line 1, column 12)\n"},
+    // A number the writer cannot write: the component's error names its key.
+    {"fmt of a number out of range",
+     {"fmt", "{work}/infinite.joboptions"},
+     2,
+     "",
+     "pdfsettings: ColorImageResolution cannot be written: "},
+    {"fmt of a number out of range to a file",
+     {"fmt", "{work}/infinite.joboptions", "-o", "{work}/out.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/out.joboptions: ColorImageResolution cannot be written: "},
     {"show unreadable",
      {"show", "{work}/missing.joboptions"},
      2,
@@ -125,22 +173,35 @@ const Case kCases[] = {
      {"fmt", "{work}/garbage.joboptions"},
      2,
      "",
-     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid\n"},
+     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid "
+     "(reading stopped at line 1, column 1)\n"},
     {"fmt in place of standard input",
      {"fmt", "-", "-i"},
      2,
      "",
      "pdfsettings: fmt -i needs a file to write back, not standard input\n"},
+    // The component's report ("Error") word for word, the file and the reason around it.
     {"fmt to a missing folder",
      {"fmt", "{work}/Screen Slides.joboptions", "-o", "{work}/no/such.joboptions"},
      2,
      "",
-     "pdfsettings: "},
+     "pdfsettings: {work}/no/such.joboptions: Error (cannot write: No such file or directory)\n"},
+    {"fmt to a folder",
+     {"fmt", "{work}/Screen Slides.joboptions", "-o", "{work}"},
+     2,
+     "",
+     "pdfsettings: {work}: Error (cannot write: Is a directory)\n"},
+    {"set of a missing file",
+     {"set", "{work}/missing.joboptions", "EndPage=2"},
+     2,
+     "",
+     "pdfsettings: {work}/missing.joboptions: No such file or directory\n"},
     {"set invalid text",
      {"set", "{work}/garbage.joboptions", "Binding=/Left"},
      2,
      "",
-     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid\n"},
+     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid "
+     "(reading stopped at line 1, column 1)\n"},
     {"set without equals",
      {"set", "{work}/Screen Slides.joboptions", "Binding"},
      2,
@@ -150,27 +211,79 @@ const Case kCases[] = {
      {"set", "{work}/Screen Slides.joboptions", "A/B=1"},
      2,
      "",
-     "pdfsettings: not a key: A/B\n"},
+     "pdfsettings: not a key path: A/B (a key name holds a delimiter)\n"},
     {"set unknown value",
-     {"set", "{work}/Screen Slides.joboptions", "Binding=Left"},
+     {"set", "{work}/Screen Slides.joboptions", "ColorImageResolution=high"},
      2,
      "",
-     "pdfsettings: GetValue for joboptions is unknow type\n"},
+     "pdfsettings: ColorImageResolution=high: not a joboptions value (values look like /Name, "
+     "(text), "},
     {"set dropped value",
      {"set", "{work}/Screen Slides.joboptions", "Binding=(open"},
      2,
      "",
-     "pdfsettings: not one joboptions value: (open\n"},
+     "pdfsettings: Binding=(open: the string is not closed with ')'"},
     {"set two values",
      {"set", "{work}/Screen Slides.joboptions", "Binding=/Left /Right 1"},
      2,
      "",
-     "pdfsettings: not one joboptions value: /Left /Right 1\n"},
+     "pdfsettings: Binding=/Left /Right 1: more follows the value: /Right 1"},
     {"set below a value that is no dictionary",
-     {"set", "{work}/Screen Slides.joboptions", "AutoRotatePages.Side=/Left"},
+     {"set", "--force", "{work}/Screen Slides.joboptions", "AutoRotatePages.Side=/Left"},
      2,
      "",
-     "pdfsettings: AutoRotatePages is not a dictionary\n"},
+     "pdfsettings: AutoRotatePages.Side=/Left: AutoRotatePages is not a dictionary\n"},
+    // Keys the standard schema does not declare, nearest ones suggested.
+    {"set undeclared key",
+     {"set", "{work}/Screen Slides.joboptions", "ColorImageResolutoin=120"},
+     2,
+     "",
+     "pdfsettings: ColorImageResolutoin=120: the standard schema has no key ColorImageResolutoin "
+     "(did you mean ColorImageResolution, "},
+    {"set undeclared nested key",
+     {"set", "{work}/Screen Slides.joboptions", "ColorImageDict.QFactr=0.5"},
+     2,
+     "",
+     "the standard schema has no key ColorImageDict.QFactr (did you mean ColorImageDict.QFactor?)"
+     "; --force sets it anyway\n"},
+    {"set undeclared key by force",
+     {"set", "--force", "{work}/Screen Slides.joboptions", "ColorImageResolutoin=120"},
+     0,
+     "",
+     ""},
+    {"set a member beyond the array",
+     {"set", "{work}/Prepress Proof.joboptions", "OtherNamespaces[7].IncludeSlug=true"},
+     2,
+     "",
+     "pdfsettings: OtherNamespaces[7].IncludeSlug=true: OtherNamespaces has 3 members, so no "
+     "OtherNamespaces[7]\n"},
+    {"set a bad member path",
+     {"set", "{work}/Prepress Proof.joboptions", "OtherNamespaces[x].IncludeSlug=true"},
+     2,
+     "",
+     "pdfsettings: not a key path: OtherNamespaces[x].IncludeSlug (an array member is written "},
+    {"unset a missing key",
+     {"unset", "{work}/Screen Slides.joboptions", "ColorACSImageDict.QFactr"},
+     2,
+     "",
+     "pdfsettings: {work}/Screen Slides.joboptions: no key ColorACSImageDict.QFactr (did you mean "
+     "ColorACSImageDict.QFactor?)\n"},
+    {"unset the trailer",
+     {"unset", "{work}/Screen Slides.joboptions", "TarvekData"},
+     2,
+     "",
+     "pdfsettings: TarvekData: TarvekData is not a setting"},
+    {"unset leaving invalid settings",
+     {"unset", "{work}/Screen Slides.joboptions", "ColorACSImageDict.QFactor"},
+     1,
+     "{work}/Screen Slides.joboptions: ColorACSImageDict.QFactor: ",
+     ""},
+    {"check strict",
+     {"check", "--strict", "{work}/Screen Slides.joboptions"},
+     1,
+     "{work}/Screen Slides.joboptions: OtherNamespaces[2].SlideTransitions: not a key of the "
+     "standard schema\n",
+     ""},
     {"set invalid",
      {"set", "{work}/Screen Slides.joboptions", "ColorImageResolution=5"},
      1,
@@ -187,10 +300,21 @@ const Case kCases[] = {
      "",
      ""},
     {"schema unknown key",
-     {"schema", "Nope"},
+     {"schema", "Xyzzy"},
      2,
      "",
-     "pdfsettings: the standard schema has no key Nope\n"},
+     "pdfsettings: the standard schema has no key Xyzzy\n"},
+    {"schema misspelt key",
+     {"schema", "colorimageresolutoin"},
+     2,
+     "",
+     "pdfsettings: the standard schema has no key colorimageresolutoin (did you mean "
+     "ColorImageResolution, "},
+    {"schema of an array member",
+     {"schema", "OtherNamespaces[1].MetricUnit"},
+     0,
+     "type      MetricUnitParams\ncategory  string\noneof     [inch cm mm pixel point]\n",
+     ""},
     {"schema key",
      {"schema", "ColorImageResolution"},
      0,
@@ -213,7 +337,8 @@ TEST_F(Commands, AFailedReadOfStandardInputSaysSo) {
     const Outcome outcome = Tool({"show", "-"}, "this is no settings file\n");
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.err,
-              "pdfsettings: standard input: Joboptions_To_CPOSDict joboptions file is invalid\n");
+              "pdfsettings: standard input: Joboptions_To_CPOSDict joboptions file is invalid "
+              "(reading stopped at line 1, column 1)\n");
 }
 
 TEST_F(Commands, EverySampleIsValid) {
@@ -328,6 +453,35 @@ TEST_F(Commands, SetWritesNothingWhenTheMergeHasFindings) {
     EXPECT_EQ(set.status, 1);
     EXPECT_EQ(set.out.rfind(copy + ": Binding: ", 0), 0u) << set.out;
     EXPECT_EQ(ReadFile(copy), before);
+}
+
+TEST_F(Commands, PathsThatShowPrintsWorkInSetAndUnset) {
+    const std::string copy = Copy("Prepress Proof");
+    ASSERT_EQ(
+        Tool({"set", copy, "OtherNamespaces[1].IncludeSlug=false", "ColorImageDict.HSamples[0]=2"})
+            .status,
+        0);
+    const Outcome shown = Tool({"show", copy});
+    EXPECT_TRUE(
+        std::regex_search(shown.out, std::regex("\nOtherNamespaces\\[1\\]\\.IncludeSlug +false\n")))
+        << shown.out;
+    EXPECT_TRUE(
+        std::regex_search(shown.out, std::regex("\nColorImageDict\\.HSamples +\\[2 1 1 1\\]\n")));
+    // Everything else stays: the other members, the other keys and the trailer.
+    const json before = json::parse(Tool({"show", "--json", Sample("Prepress Proof")}).out);
+    json after = json::parse(Tool({"show", "--json", copy}).out);
+    after["OtherNamespaces"][1]["IncludeSlug"] = true;
+    after["ColorImageDict"]["HSamples"][0] = 1;
+    EXPECT_EQ(after, before);
+
+    const Outcome unset = Tool({"unset", copy, "OtherNamespaces[1].IncludeSlug", "Binding"});
+    EXPECT_EQ(unset.status, 0) << unset.err;
+    const json removed = json::parse(Tool({"show", "--json", copy}).out);
+    EXPECT_FALSE(removed["OtherNamespaces"][1].contains("IncludeSlug"));
+    EXPECT_TRUE(removed["OtherNamespaces"][1].contains("CropImagesToFrames"));
+    EXPECT_FALSE(removed.contains("Binding"));
+    EXPECT_EQ(removed["TarvekData"], before["TarvekData"]);
+    EXPECT_EQ(Tool({"check", copy}).status, 0);
 }
 
 TEST_F(Commands, SetToStandardOutputOrAnotherFile) {
@@ -449,6 +603,96 @@ TEST_F(Commands, SchemaJson) {
     EXPECT_EQ(every[0], json({{"key", "CompatibilityLevel"},
                               {"type", "CompatibilityLevelParams"},
                               {"default", 1.4}}));
+}
+
+TEST_F(Commands, ColourAsChosen) {
+    WriteFile(Work() + "/finding.joboptions", "<< /ColorImageResolution 5 >> settarvekparams\n");
+    const std::string file = Work() + "/finding.joboptions";
+    const std::string red = "\x1b[31mColorImageResolution\x1b[m";
+    struct Row {
+        std::vector<std::string> options;
+        std::vector<std::pair<std::string, std::string>> environment;
+        bool terminal;
+        bool coloured;
+    };
+    const Row rows[] = {
+        {{"--color=always"}, {}, false, true},
+        {{"--color", "always"}, {{"NO_COLOR", "1"}}, false, true},
+        {{"--color=never"}, {}, true, false},
+        {{"--color=auto"}, {{"TERM", "dumb"}}, true, false},
+        {{}, {{"TERM", "dumb"}}, true, false},
+        {{}, {{"TERM", "xterm"}}, true, true},
+    };
+    for (const Row& row : rows) {
+        tool_test::Invocation invocation = Prepared(row.options);
+        invocation.args.push_back("check");
+        invocation.args.push_back(file);
+        invocation.terminal = row.terminal;
+        for (const auto& variable : row.environment) invocation.environment.push_back(variable);
+        const Outcome outcome = tool_test::Run(invocation);
+        EXPECT_EQ(outcome.status, 1) << outcome.err;
+        EXPECT_EQ(outcome.out.find(red) != std::string::npos, row.coloured)
+            << (row.options.empty() ? "" : row.options[0]) << " " << outcome.out;
+    }
+}
+
+TEST_F(Commands, FmtCheckNamesTheFilesThatAreNotCanonical) {
+    const std::string sample = Copy("Standard");
+    const std::string canonical = Work() + "/canonical.joboptions";
+    ASSERT_EQ(Tool({"fmt", sample, "-o", canonical}).status, 0);
+    const std::string before = ReadFile(sample);
+    const Outcome outcome = Tool({"fmt", "--check", canonical, sample});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, sample + "\n");
+    EXPECT_EQ(ReadFile(sample), before);
+    EXPECT_EQ(Tool({"fmt", "--check", canonical}).status, 0);
+    EXPECT_EQ(Tool({"fmt", "--check", "-"}, ReadFile(canonical)).status, 0);
+    const Outcome missing = Tool({"fmt", "--check", Work() + "/missing", canonical});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.out, "");
+}
+
+TEST_F(Commands, InstalledSettingsNamesStandForTheirFiles) {
+    tool_test::MakeFolders(folders.UserSettings());
+    const std::string installed = folders.UserSettings() + "/Screen Slides.joboptions";
+    tool_test::CopyFile(Sample("Screen Slides"), installed);
+    const Outcome shown = Tool({"show", "Screen Slides"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_EQ(shown.out, Tool({"show", installed}).out);
+    ASSERT_EQ(Tool({"set", "Screen Slides", "EndPage=4"}).status, 0);
+    EXPECT_NE(ReadFile(installed).find("  /EndPage 4\r\n"), std::string::npos);
+    EXPECT_EQ(Tool({"check", "Screen Slides"}).out, "Screen Slides: valid\n");
+    const Outcome near = Tool({"show", "Screen Slide"});
+    EXPECT_EQ(near.status, 2);
+    EXPECT_NE(near.err.find("(did you mean Screen Slides?)"), std::string::npos) << near.err;
+}
+
+TEST_F(Commands, ListTextIsSortedAndAlignedForWideNames) {
+    tool_test::MakeFolders(folders.SharedSettings());
+    tool_test::MakeFolders(folders.UserSettings());
+    const std::string wide = "\xE6\x97\xA5\xE6\x9C\xAC";  // two CJK characters: four columns
+    tool_test::CopyFile(Sample("Standard"), folders.SharedSettings() + "/Zeta.joboptions");
+    tool_test::CopyFile(Sample("Standard"), folders.UserSettings() + "/" + wide + ".joboptions");
+    tool_test::CopyFile(Sample("Standard"), folders.UserSettings() + "/alpha.joboptions");
+    const json entries = json::parse(Tool({"list", "--json"}).out);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0]["SettingsName"], "Zeta");  // the component's order: shared folder first
+    const Outcome text = Tool({"list"});
+    std::vector<std::string> lines;
+    std::istringstream stream(text.out);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 4u) << text.out;
+    EXPECT_EQ(lines[1].rfind("alpha ", 0), 0u) << text.out;
+    EXPECT_EQ(lines[2].rfind("Zeta ", 0), 0u) << text.out;
+    EXPECT_EQ(lines[3].rfind(wide + " ", 0), 0u) << text.out;
+    // The access column starts in the same terminal column on every line.
+    const auto column = [](const std::string& line) {
+        const size_t at = line.find("  read-only") != std::string::npos ? line.find("  read-only")
+                                                                        : line.find("  writable");
+        return pdfsettings_tool::DisplayWidth(line.substr(0, at));
+    };
+    for (size_t i = 2; i < lines.size(); ++i)
+        EXPECT_EQ(column(lines[i]), column(lines[1])) << text.out;
 }
 
 TEST_F(Commands, ColoursOnATerminalOnly) {

@@ -125,7 +125,20 @@ TEST(Utf16, RoundTripsAndRepairsLoneSurrogates) {
     EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(text)), text);
     EXPECT_EQ(Utf8ToUtf16(text).size(), 9u);
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, static_cast<char16_t>(0xD800))), "\xEF\xBF\xBD");
-    EXPECT_EQ(DisplayWidth(text), 8u);
+}
+
+TEST(DisplayWidth, CountsTheColumnsOfATerminal) {
+    const std::pair<const char*, size_t> cases[] = {
+        {"Screen", 6},
+        {"Fl\xC3\xA4"
+         "che",
+         6},                                          // Latin-1: one column each
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 6},  // three CJK characters, two each
+        {"e\xCC\x81", 1},                             // e and a combining acute
+        {"\xF0\x9F\x98\x80", 2},                      // an emoji
+        {"\xEF\xBC\xA1", 2},                          // fullwidth A
+    };
+    for (const auto& c : cases) EXPECT_EQ(DisplayWidth(c.first), c.second) << c.first;
 }
 
 }  // namespace

@@ -17,12 +17,25 @@ protected:
     tool_test::Outcome Tool(std::vector<std::string> args, const std::string& input = "",
                             std::vector<std::pair<std::string, std::string>> extra = {},
                             bool terminal = false) {
-        tool_test::Invocation invocation{std::move(args), input, folders.Environment(), terminal};
+        tool_test::Invocation invocation = Prepared(std::move(args));
+        invocation.input = input;
+        invocation.terminal = terminal;
         for (auto& variable : extra) invocation.environment.push_back(std::move(variable));
-        tool_test::Outcome outcome = tool_test::Run(invocation);
+        return Checked(tool_test::Run(invocation), terminal);
+    }
+
+    // An invocation in the test's folders, to be adjusted and run.
+    tool_test::Invocation Prepared(std::vector<std::string> args) const {
+        return {std::move(args), "", folders.Environment(), false, "", false, ""};
+    }
+
+    // The checks every run gets: no host object left alive, no escape codes
+    // written to a pipe.
+    static tool_test::Outcome Checked(tool_test::Outcome outcome, bool terminal = false) {
         EXPECT_NE(outcome.status, 3) << "host objects left alive: " << outcome.err;
         if (!terminal) {
             EXPECT_EQ(outcome.out.find('\x1b'), std::string::npos) << "escape codes in a pipe";
+            EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos) << "escape codes in errors";
         }
         return outcome;
     }

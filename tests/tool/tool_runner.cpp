@@ -26,13 +26,27 @@ namespace {
         }
     }
     std::vector<char*> argv;
-    std::string program = PDFSETTINGS_TOOL_PATH;
+    std::string program =
+        invocation.program.empty() ? std::string(PDFSETTINGS_TOOL_PATH) : invocation.program;
     argv.push_back(program.data());
     std::vector<std::string> args = invocation.args;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
+}
+
+// One piece of what a descriptor delivers; at its end, the descriptor is
+// closed and set to -1.
+void Collect(int& fd, std::string& into) {
+    char buffer[8192];
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+        into.append(buffer, static_cast<size_t>(n));
+    } else {
+        close(fd);
+        fd = -1;
+    }
 }
 
 // Feeds input to one descriptor while collecting two others, until both close.
@@ -59,14 +73,7 @@ void Pump(int inputFd, const std::string& input, int outFd, int errFd, Outcome& 
                 }
                 continue;
             }
-            char buffer[8192];
-            const ssize_t n = read(p.fd, buffer, sizeof buffer);
-            if (n > 0) {
-                (p.fd == outFd ? outcome.out : outcome.err).append(buffer, static_cast<size_t>(n));
-            } else {
-                close(p.fd);
-                (p.fd == outFd ? outFd : errFd) = -1;
-            }
+            Collect(p.fd == outFd ? outFd : errFd, p.fd == outFd ? outcome.out : outcome.err);
         }
     }
     if (inputFd >= 0) close(inputFd);
@@ -80,7 +87,87 @@ int Status(pid_t pid) {
     return 128 + WTERMSIG(status);
 }
 
+// Standard output as the invocation wants it, in the child before exec.
+void RedirectOutput(const Invocation& invocation) {
+    if (!invocation.outputPath.empty()) {
+        const int fd = open(invocation.outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0) _exit(126);
+        dup2(fd, 1);
+        close(fd);
+    } else if (invocation.outputClosed) {
+        int closed[2];
+        if (pipe(closed) != 0) _exit(126);
+        dup2(closed[1], 1);
+        close(closed[0]);
+        close(closed[1]);
+    }
+}
+
+size_t Occurrences(const std::string& text, const std::string& fragment) {
+    size_t count = 0;
+    for (size_t at = text.find(fragment); at != std::string::npos;
+         at = text.find(fragment, at + fragment.size())) {
+        ++count;
+    }
+    return count;
+}
+
 }  // namespace
+
+Started::Started(const Invocation& invocation) {
+    signal(SIGPIPE, SIG_IGN);
+    int out[2];
+    int err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {null, out[0], out[1], err[0], err[1]}) close(fd);
+        ExecTool(invocation);
+    }
+    close(out[1]);
+    close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+}
+
+Started::~Started() {
+    // A test that gave up on the run: end it, and collect it so no zombie stays.
+    if (out_ >= 0) close(out_);
+    if (err_ >= 0) close(err_);
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        Status(pid_);
+    }
+}
+
+bool Started::WaitForError(const std::string& fragment, size_t count) {
+    while (Occurrences(outcome_.err, fragment) < count) {
+        if (out_ < 0 && err_ < 0) return false;
+        std::vector<pollfd> fds;
+        if (out_ >= 0) fds.push_back({out_, POLLIN, 0});
+        if (err_ >= 0) fds.push_back({err_, POLLIN, 0});
+        if (poll(fds.data(), fds.size(), 60000) <= 0) throw std::runtime_error("the tool hangs");
+        for (const pollfd& p : fds) {
+            if (p.revents == 0) continue;
+            Collect(p.fd == out_ ? out_ : err_, p.fd == out_ ? outcome_.out : outcome_.err);
+        }
+    }
+    return true;
+}
+
+Outcome Started::Finish() {
+    if (pid_ <= 0) return outcome_;
+    Pump(-1, "", out_, err_, outcome_);
+    out_ = err_ = -1;
+    outcome_.status = Status(pid_);
+    pid_ = -1;
+    return outcome_;
+}
 
 Outcome Run(const Invocation& invocation) {
     signal(SIGPIPE, SIG_IGN);
@@ -106,6 +193,7 @@ Outcome Run(const Invocation& invocation) {
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        RedirectOutput(invocation);
         ExecTool(invocation);
     }
     close(in[0]);

@@ -3,6 +3,8 @@
 #ifndef TOOL_TOOL_RUNNER_H
 #define TOOL_TOOL_RUNNER_H
 
+#include <sys/types.h>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,9 +23,36 @@ struct Invocation {
     // Added to (or, with an empty value, removed from) the environment.
     std::vector<std::pair<std::string, std::string>> environment;
     bool terminal = false;  // standard output a pseudo-terminal (stdout and stderr then merge)
+    // Standard output opened on this path ("/dev/full") instead of a pipe.
+    std::string outputPath;
+    // Standard output a pipe whose reading end is already closed.
+    bool outputClosed = false;
+    // Another program to run than the tool.
+    std::string program;
 };
 
 Outcome Run(const Invocation& invocation);
+
+// A run in the background, for tests that act while the tool waits.
+class Started {
+public:
+    explicit Started(const Invocation& invocation);
+    ~Started();
+    Started(const Started&) = delete;
+    Started& operator=(const Started&) = delete;
+
+    // Collects output until standard error holds the fragment `count` times
+    // in all; false when the tool ends first.
+    bool WaitForError(const std::string& fragment, size_t count = 1);
+    // Collects the rest and the exit status.
+    Outcome Finish();
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    Outcome outcome_;
+};
 
 // A temporary folder with a home, a user and a shared configuration folder
 // for the XDG variables, removed again with everything in it.

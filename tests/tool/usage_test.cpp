@@ -10,14 +10,16 @@ using Usage = ToolEndToEnd;
 TEST_F(Usage, HelpForTheToolAndEveryCommand) {
     const tool_test::Outcome top = Tool({"--help"});
     EXPECT_EQ(top.status, 0);
+    EXPECT_EQ(Tool({"help"}).out, top.out);
     for (const char* command :
-         {"dir", "list", "show", "fmt", "check", "set", "new", "diff", "schema"}) {
+         {"dir", "list", "show", "fmt", "check", "set", "unset", "new", "diff", "schema"}) {
         EXPECT_NE(top.out.find(command), std::string::npos) << command;
         const tool_test::Outcome help = Tool({command, "--help"});
         EXPECT_EQ(help.status, 0) << command;
         EXPECT_NE(help.out.find(std::string("Usage: pdfsettings ") + command), std::string::npos)
             << help.out;
         EXPECT_EQ(help.err, "");
+        EXPECT_EQ(Tool({"help", command}).out, help.out) << command;
     }
 }
 
@@ -39,7 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BadUsages,
     ::testing::Values(
         BadUsage{{}, "pdfsettings: a command is required\n"},
-        BadUsage{{"bogus"}, "pdfsettings: The following argument was not expected: bogus"},
+        BadUsage{{"bogus"}, "pdfsettings: no command bogus\n"},
+        BadUsage{{"lst"}, "pdfsettings: no command lst (did you mean list?)\n"},
+        BadUsage{{"--library", "x", "chek", "a"},
+                 "pdfsettings: no command chek (did you mean check?)\n"},
+        BadUsage{{"help", "shw"}, "pdfsettings: no command shw (did you mean show?)\n"},
+        BadUsage{{"--color=sometimes", "list"}, "pdfsettings: --color: sometimes not in "},
+        BadUsage{{"fmt", "a", "b"}, "pdfsettings: fmt writes one file; --check takes several\n"},
+        BadUsage{{"fmt", "--check", "a", "-i"}, "pdfsettings: --in-place excludes --check"},
         BadUsage{{"show"}, "pdfsettings: FILE is required"},
         BadUsage{{"check"}, "pdfsettings: FILE is required"},
         BadUsage{{"diff", "a"}, "pdfsettings: FILE2 is required"},
@@ -59,7 +68,7 @@ TEST_F(Usage, TheLibraryIsFoundByOptionThenEnvironmentThenBesideTheTool) {
     // Without either, the build tree's lib folder beside bin is the install's library folder.
     const tool_test::Outcome found = Tool({"--version"});
     EXPECT_EQ(found.status, 0);
-    EXPECT_NE(found.out.find("component 66304 ("), std::string::npos) << found.out;
+    EXPECT_NE(found.out.find("component 1.3.0 (66304, "), std::string::npos) << found.out;
     EXPECT_NE(found.out.find("libpdfsettings.so)"), std::string::npos) << found.out;
 }
 

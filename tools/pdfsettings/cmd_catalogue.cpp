@@ -1,4 +1,6 @@
 // dir and list: the settings folders and the installed settings files.
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 
 #include "commands.h"
@@ -14,7 +16,7 @@ namespace {
 
 std::string PlainText(const Value* value) {
     if (value == nullptr) return "";
-    if (value->kind == Value::Kind::UnicodeString) return Utf16ToUtf8(value->units);
+    if (value->kind == Value::Kind::UnicodeString) return Printable(Utf16ToUtf8(value->units));
     return JoboptionsText(*value);
 }
 
@@ -31,7 +33,7 @@ std::string ShowHideText(const Value* rows) {
     std::string shown;
     for (const auto& row : rows->entries) {
         std::string& list = row.second.IsNumber() && row.second.number == 0 ? hidden : shown;
-        list += (list.empty() ? "" : ", ") + BytesAsUtf8(row.first);
+        list += (list.empty() ? "" : ", ") + Printable(row.first);
     }
     std::string out;
     if (!hidden.empty()) out = "hidden in " + hidden;
@@ -55,13 +57,31 @@ int RunList(Session& session, const ListOptions& options) {
         std::cout << JsonText(array);
         return 0;
     }
+    if (options.names) {
+        for (const Value& entry : entries.members) {
+            std::cout << PlainText(entry.Find("SettingsName")) << "\n";
+        }
+        return 0;
+    }
     if (entries.members.empty()) {
         std::cout << "no settings files installed\n";
         return 0;
     }
+    // People get the entries by name, then path, whatever order the folders give.
+    std::vector<const Value*> sorted;
+    for (const Value& entry : entries.members) sorted.push_back(&entry);
+    const auto sortKey = [](const Value* entry) {
+        std::string name = PlainText(entry->Find("SettingsName"));
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return std::make_pair(name, PlainText(entry->Find("FullFilePath")));
+    };
+    std::stable_sort(sorted.begin(), sorted.end(), [&sortKey](const Value* a, const Value* b) {
+        return sortKey(a) < sortKey(b);
+    });
     std::vector<std::vector<std::string>> rows = {
         {"NAME", "ACCESS", "MODIFIED (UTC)", "PATH", "SHOW/HIDE"}};
-    for (const Value& entry : entries.members) {
+    for (const Value* listed : sorted) {
+        const Value& entry = *listed;
         const Value* readOnly = entry.Find("ReadOnly");
         rows.push_back({PlainText(entry.Find("SettingsName")),
                         readOnly != nullptr && readOnly->IsNumber() && readOnly->number != 0

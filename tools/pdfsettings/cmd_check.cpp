@@ -2,17 +2,41 @@
 #include <iostream>
 
 #include "commands.h"
+#include "file_problems.h"
+#include "host_values.h"
 #include "output.h"
 #include "tool_error.h"
 #include "unicode.h"
 #include "value_json.h"
 
 namespace pdfsettings_tool {
+namespace {
+
+// A given schema is tried once on empty settings before any file, so that a
+// fault of the schema is reported as the schema's, not as each file's.
+void CheckSchema(Session& session, const std::string& schemaFile, const std::string& schema) {
+    try {
+        const HostRef empty = session.Calls().FromText("", schema);
+        session.Calls().Validate(empty.get());
+    } catch (const ToolError& error) {
+        throw ToolError(schemaFile + ": " + error.what());
+    }
+}
+
+}  // namespace
+
+void PrintFindings(const std::string& file, const std::vector<Finding>& findings) {
+    const Palette palette = Palette::ForStandardOutput();
+    for (const Finding& f : findings) {
+        std::cout << Printable(file) << ": " << palette.Red(Printable(f.key)) << ": "
+                  << Printable(f.message) << "\n";
+    }
+}
 
 int RunCheck(Session& session, const CheckOptions& options) {
     const std::string schema =
         options.schemaFile.empty() ? session.StandardSchema() : ReadWholeFile(options.schemaFile);
-    const Palette palette = Palette::ForStandardOutput();
+    if (!options.schemaFile.empty()) CheckSchema(session, options.schemaFile, schema);
     Json report = Json::array();
     bool unreadable = false;
     bool withFindings = false;
@@ -21,14 +45,20 @@ int RunCheck(Session& session, const CheckOptions& options) {
         try {
             const HostRef settings = session.Open(file, schema);
             findings = session.Calls().Validate(settings.get());
+            if (options.strict) {
+                const HostRef dict = session.Calls().Settings(settings.get());
+                for (auto& undeclared : session.Schema().Undeclared(ReadValue(dict.get()))) {
+                    findings.push_back({undeclared.first, undeclared.second});
+                }
+            }
         } catch (const ToolError& error) {
             unreadable = true;
+            const std::string text = session.Explained(file, error.what());
             if (options.json) {
-                report.push_back(
-                    {{"file", BytesAsUtf8(file)}, {"error", BytesAsUtf8(error.what())}});
+                report.push_back({{"file", BytesAsUtf8(file)}, {"error", BytesAsUtf8(text)}});
             } else {
                 std::cout.flush();
-                std::cerr << "pdfsettings: " << file << ": " << error.what() << "\n";
+                std::cerr << "pdfsettings: " << Printable(file) << ": " << Printable(text) << "\n";
             }
             continue;
         }
@@ -40,11 +70,9 @@ int RunCheck(Session& session, const CheckOptions& options) {
             }
             report.push_back({{"file", BytesAsUtf8(file)}, {"findings", list}});
         } else if (findings.empty()) {
-            std::cout << file << ": valid\n";
+            std::cout << Printable(file) << ": valid\n";
         } else {
-            for (const Finding& f : findings) {
-                std::cout << file << ": " << palette.Red(f.key) << ": " << f.message << "\n";
-            }
+            PrintFindings(file, findings);
         }
     }
     if (options.json) std::cout << JsonText(report);

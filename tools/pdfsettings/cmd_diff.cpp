@@ -37,18 +37,18 @@ int RunDiff(Session& session, const DiffOptions& options) {
     } else {
         const Palette palette = Palette::ForStandardOutput();
         for (const Difference& d : differences) {
-            std::cout << BytesAsUtf8(d.key) << ": ";
+            std::cout << Printable(d.key) << ": ";
             switch (d.change) {
                 case Difference::Change::Changed:
                     std::cout << palette.Red(JoboptionsText(d.oldValue)) << " -> "
                               << palette.Green(JoboptionsText(d.newValue));
                     break;
                 case Difference::Change::Removed:
-                    std::cout << "only in " << options.first << ": "
+                    std::cout << "only in " << Printable(options.first) << ": "
                               << palette.Red(JoboptionsText(d.oldValue));
                     break;
                 case Difference::Change::Added:
-                    std::cout << "only in " << options.second << ": "
+                    std::cout << "only in " << Printable(options.second) << ": "
                               << palette.Green(JoboptionsText(d.newValue));
                     break;
             }

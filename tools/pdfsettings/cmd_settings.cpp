@@ -3,9 +3,11 @@
 #include <iostream>
 
 #include "commands.h"
+#include "file_problems.h"
 #include "host_values.h"
 #include "output.h"
 #include "tool_error.h"
+#include "unicode.h"
 #include "value_json.h"
 #include "value_text.h"
 
@@ -15,8 +17,31 @@ void Emit(Session& session, KOVContainer settings, const std::string& out) {
     if (out.empty() || out == "-") {
         WriteStandardOutput(session.Calls().JobOptionsText(settings));
     } else {
-        session.Calls().Write(settings, out);
+        try {
+            session.Calls().Write(settings, out);
+        } catch (const ToolError& error) {
+            throw ToolError(out + ": " + WithWriteReason(out, error.what()));
+        }
     }
+}
+
+void RefuseTrailerKey(const std::vector<PathStep>& steps, const std::string& argument) {
+    if (steps.size() == 1 && steps[0].key == "TarvekData") {
+        throw ToolError(argument +
+                        ": TarvekData is not a setting: it holds the PostScript written after "
+                        "the settings, which the interpreter runs, so set and unset leave it be "
+                        "(set --trailer PATH puts one there on purpose)");
+    }
+}
+
+int WriteWhenValid(Session& session, KOVContainer settings, const std::vector<Finding>& findings,
+                   const std::string& file, const std::string& out) {
+    if (!findings.empty()) {
+        PrintFindings(file, findings);
+        return 1;
+    }
+    Emit(session, settings, out.empty() && file != "-" ? file : out);
+    return 0;
 }
 
 int RunShow(Session& session, const ShowOptions& options) {
@@ -33,12 +58,46 @@ int RunShow(Session& session, const ShowOptions& options) {
     return 0;
 }
 
+namespace {
+
+// fmt --check: the files whose bytes are not their canonical text, named on
+// standard output; unreadable ones on standard error.
+int CheckCanonical(Session& session, const std::vector<std::string>& files) {
+    bool unreadable = false;
+    bool differs = false;
+    for (const std::string& file : files) {
+        try {
+            const HostRef settings = session.OpenNamed(file, session.StandardSchema());
+            const std::string bytes =
+                file == "-" ? session.StandardInput() : ReadWholeFile(session.Resolve(file));
+            if (session.Calls().JobOptionsText(settings.get()) == bytes) continue;
+            differs = true;
+            std::cout << Printable(file) << "\n";
+        } catch (const ToolError& error) {
+            unreadable = true;
+            std::cout.flush();
+            std::cerr << "pdfsettings: " << Printable(error.what()) << "\n";
+        }
+    }
+    return unreadable ? 2 : differs ? 1 : 0;
+}
+
+}  // namespace
+
 int RunFmt(Session& session, const FmtOptions& options) {
-    if (options.inPlace && options.file == "-") {
+    if (options.check) return CheckCanonical(session, options.files);
+    if (options.files.size() != 1) {
+        throw ToolError("fmt writes one file; --check takes several");
+    }
+    const std::string file = session.Resolve(options.files.front());
+    if (options.inPlace && file == "-") {
         throw ToolError("fmt -i needs a file to write back, not standard input");
     }
-    const HostRef settings = session.OpenNamed(options.file, session.StandardSchema());
-    Emit(session, settings.get(), options.inPlace ? options.file : options.out);
+    FileLock lock;
+    const HostRef settings = options.inPlace
+                                 ? session.OpenForChange(file, session.StandardSchema(), lock, true)
+                                 : session.OpenNamed(file, session.StandardSchema());
+    Emit(session, settings.get(), options.inPlace ? file : options.out);
     return 0;
 }
 

@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "key_path.h"
 #include "session.h"
 
 namespace pdfsettings_tool {
 
 struct ListOptions {
     bool json = false;
+    bool names = false;  // only the names, one a line
     std::optional<std::string> overrides;
 };
 struct ShowOptions {
@@ -20,18 +22,27 @@ struct ShowOptions {
     std::string file;
 };
 struct FmtOptions {
-    std::string file;
+    std::vector<std::string> files;  // one, or any number with check
     std::string out;
     bool inPlace = false;
+    bool check = false;
 };
 struct CheckOptions {
     bool json = false;
     std::string schemaFile;
     std::vector<std::string> files;
+    bool strict = false;  // undeclared keys are findings too
 };
 struct SetOptions {
     std::string file;
     std::vector<std::string> assignments;
+    std::string out;
+    bool force = false;       // keys the standard schema does not declare
+    std::string trailerFile;  // the text after the settings, on purpose
+};
+struct UnsetOptions {
+    std::string file;
+    std::vector<std::string> keys;
     std::string out;
 };
 struct NewOptions {
@@ -53,9 +64,22 @@ int RunShow(Session& session, const ShowOptions& options);
 int RunFmt(Session& session, const FmtOptions& options);
 int RunCheck(Session& session, const CheckOptions& options);
 int RunSet(Session& session, const SetOptions& options);
+int RunUnset(Session& session, const UnsetOptions& options);
 int RunNew(Session& session, const NewOptions& options);
 int RunDiff(Session& session, const DiffOptions& options);
 int RunSchema(Session& session, const SchemaOptions& options);
+
+// Findings as text lines "FILE: KEY: MESSAGE", the key red on a terminal.
+void PrintFindings(const std::string& file, const std::vector<Finding>& findings);
+
+// ToolError for a path that is the trailer entry: what it holds is written
+// after the settings as PostScript that runs, so set and unset leave it be.
+void RefuseTrailerKey(const std::vector<PathStep>& steps, const std::string& argument);
+
+// A changed file written back (or to out, "-" for standard output) when
+// there are no findings: 0; else the findings printed: 1.
+int WriteWhenValid(Session& session, KOVContainer settings, const std::vector<Finding>& findings,
+                   const std::string& file, const std::string& out);
 
 // The settings as joboptions text to standard output, or written by the
 // component to a file when out names one (other than "-").

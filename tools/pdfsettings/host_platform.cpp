@@ -6,13 +6,20 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <vector>
 #else
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #endif
 
 namespace pdfsettings_tool {
@@ -88,6 +95,120 @@ void UseBinaryStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+void IgnoreBrokenPipeSignal() {}
+
+int WriteStandardOutputBytes(const char* bytes, size_t count) {
+    while (count > 0) {
+        const unsigned piece = count > 0x40000000 ? 0x40000000u : static_cast<unsigned>(count);
+        const int written = _write(_fileno(stdout), bytes, piece);
+        if (written < 0) return errno != 0 ? errno : EIO;
+        if (written == 0) return ENOSPC;
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+int CloseStandardOutput() {
+    return _close(_fileno(stdout)) == 0 ? 0 : errno;
+}
+
+namespace {
+
+// The lock is one byte far beyond any settings file's end: Windows locks are
+// mandatory for the range they cover, and the component must still read the file.
+constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
+constexpr DWORD kLockOffsetLow = 0xFFFFFFFE;
+
+std::string SystemReason(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason = length > 0 && text != nullptr ? std::wstring(text, length) : L"";
+    if (text != nullptr) LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' ||
+                               reason.back() == L' ' || reason.back() == L'.')) {
+        reason.pop_back();
+    }
+    return reason.empty() ? "Windows error " + std::to_string(code) : Narrow(reason);
+}
+
+HANDLE OpenShared(const std::wstring& path, DWORD access) {
+    return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool SameFile(HANDLE a, HANDLE b) {
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return GetFileInformationByHandle(a, &first) != 0 &&
+           GetFileInformationByHandle(b, &second) != 0 &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+           first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
+}  // namespace
+
+std::string ProbeCreateIn(const std::string& folder) {
+    const std::wstring name =
+        Wide(folder) + L"\\.pdfsettings-probe-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_EXISTS ? std::string() : SystemReason(error);
+    }
+    CloseHandle(file);
+    return std::string();
+}
+
+bool FileLock::Acquire(const std::string& path, const std::function<void()>& onWait,
+                       std::string* reason) {
+    Release();
+    const std::wstring wide = Wide(path);
+    for (;;) {
+        HANDLE file = OpenShared(wide, GENERIC_READ);
+        if (file == INVALID_HANDLE_VALUE) {
+            *reason = SystemReason(GetLastError());
+            return false;
+        }
+        if (GetFileType(file) != FILE_TYPE_DISK) {
+            CloseHandle(file);
+            return true;
+        }
+        OVERLAPPED where{};
+        where.Offset = kLockOffsetLow;
+        where.OffsetHigh = kLockOffsetHigh;
+        BOOL locked =
+            LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where);
+        if (locked == 0 && GetLastError() == ERROR_LOCK_VIOLATION) {
+            if (onWait) onWait();
+            locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where);
+        }
+        if (locked == 0) {
+            *reason = SystemReason(GetLastError());
+            CloseHandle(file);
+            return false;
+        }
+        // The file another run put in place while this one waited is the one to lock.
+        HANDLE current = OpenShared(wide, 0);
+        const bool same = current != INVALID_HANDLE_VALUE && SameFile(file, current);
+        if (current != INVALID_HANDLE_VALUE) CloseHandle(current);
+        if (same) {
+            native_ = reinterpret_cast<intptr_t>(file);
+            return true;
+        }
+        CloseHandle(file);
+    }
+}
+
+void FileLock::Release() {
+    if (native_ != -1) CloseHandle(reinterpret_cast<HANDLE>(native_));
+    native_ = -1;
+}
+
 #else
 
 bool DynamicLibrary::Open(const std::string& path, std::string* reason) {
@@ -132,6 +253,78 @@ bool StandardOutputIsTerminal() {
 }
 
 void UseBinaryStandardStreams() {}
+
+void IgnoreBrokenPipeSignal() {
+    signal(SIGPIPE, SIG_IGN);
+}
+
+int WriteStandardOutputBytes(const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t written = write(STDOUT_FILENO, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return errno;
+        if (written == 0) return ENOSPC;
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+int CloseStandardOutput() {
+    // EINTR leaves the descriptor closed on Linux; nothing was lost then.
+    return close(STDOUT_FILENO) == 0 || errno == EINTR ? 0 : errno;
+}
+
+std::string ProbeCreateIn(const std::string& folder) {
+    const std::string name = folder + "/.pdfsettings-probe-" + std::to_string(getpid());
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return errno == EEXIST ? std::string() : std::strerror(errno);
+    close(fd);
+    unlink(name.c_str());
+    return std::string();
+}
+
+bool FileLock::Acquire(const std::string& path, const std::function<void()>& onWait,
+                       std::string* reason) {
+    Release();
+    for (;;) {
+        // Non-blocking, so that opening a FIFO does not wait for a writer.
+        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            *reason = std::strerror(errno);
+            return false;
+        }
+        struct stat locked {};
+        if (fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+            close(fd);
+            return true;
+        }
+        int answer = flock(fd, LOCK_EX | LOCK_NB);
+        if (answer != 0 && errno == EWOULDBLOCK) {
+            if (onWait) onWait();
+            while ((answer = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+            }
+        }
+        if (answer != 0) {
+            *reason = std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        // The file another run put in place while this one waited is the one to lock.
+        struct stat current {};
+        if (stat(path.c_str(), &current) == 0 && current.st_dev == locked.st_dev &&
+            current.st_ino == locked.st_ino) {
+            native_ = fd;
+            return true;
+        }
+        close(fd);
+    }
+}
+
+void FileLock::Release() {
+    if (native_ != -1) close(static_cast<int>(native_));
+    native_ = -1;
+}
 
 #endif
 

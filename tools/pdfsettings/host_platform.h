@@ -1,10 +1,14 @@
 // What the tool needs of the operating system beyond standard C++: loading
-// a dynamic library, the executable's own folder, whether standard output
-// is a terminal, and binary standard streams. The one file that differs
-// between Windows and POSIX is host_platform.cpp.
+// a dynamic library, the executable's own folder, standard output written
+// and closed with the system's answer, binary standard streams, and an
+// advisory lock on a settings file. The one file that differs between
+// Windows and POSIX is host_platform.cpp.
 #ifndef PDFSETTINGS_TOOL_HOST_PLATFORM_H
 #define PDFSETTINGS_TOOL_HOST_PLATFORM_H
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace pdfsettings_tool {
@@ -36,6 +40,45 @@ char PathSeparator();
 bool StandardOutputIsTerminal();
 // Standard input and output carry bytes unchanged (no line-end translation).
 void UseBinaryStandardStreams();
+// A write to a closed pipe answers an error (EPIPE) instead of ending the process.
+void IgnoreBrokenPipeSignal();
+// Writes every byte to standard output; 0, or the errno value of the failure.
+int WriteStandardOutputBytes(const char* bytes, size_t count);
+// Closes standard output; 0, or the errno value the system answered.
+int CloseStandardOutput();
+
+// Creates and at once removes a new empty file in the folder, to learn
+// whether files can be made there; empty, or the system's reason.
+std::string ProbeCreateIn(const std::string& folder);
+
+// An exclusive advisory lock on a file, held from Acquire until the object
+// dies. Every run that changes a settings file takes it around its whole
+// read, merge and write, so that no run writes over a change it did not read.
+// A file is written by putting a new file in place of the old one, so a lock
+// on the old file is worthless once it is replaced: Acquire checks, after
+// locking, that the path still names the file it locked, and starts over when
+// it does not. A file that is not a regular file is not locked (it is never
+// replaced, and opening a FIFO to lock it would take its data).
+class FileLock {
+public:
+    FileLock() = default;
+    ~FileLock() { Release(); }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // Locks the file at a UTF-8 path, waiting while another process holds the
+    // lock; onWait runs before each wait. False with the system's
+    // reason when the file cannot be opened or locked.
+    bool Acquire(const std::string& path, const std::function<void()>& onWait, std::string* reason);
+    void Release();
+    // Whether a lock is held: false after an Acquire of a file that is not a
+    // regular file, which succeeds without locking.
+    bool Held() const { return native_ != -1; }
+
+private:
+    // The open file descriptor or handle; -1 (also Windows' invalid handle) for none.
+    intptr_t native_ = -1;
+};
 
 }  // namespace pdfsettings_tool
 

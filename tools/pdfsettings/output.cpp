@@ -16,9 +16,23 @@
 
 namespace pdfsettings_tool {
 
+namespace {
+
+ColourChoice colourChoice = ColourChoice::Automatic;
+
+}  // namespace
+
+void SetColourChoice(ColourChoice choice) {
+    colourChoice = choice;
+}
+
 Palette Palette::ForStandardOutput() {
+    if (colourChoice != ColourChoice::Automatic)
+        return Palette(colourChoice == ColourChoice::Always);
     const char* noColor = std::getenv("NO_COLOR");
-    const bool colourWanted = noColor == nullptr || *noColor == '\0';
+    const char* term = std::getenv("TERM");
+    const bool colourWanted = (noColor == nullptr || *noColor == '\0') &&
+                              (term == nullptr || std::string(term) != "dumb");
     return Palette(colourWanted && StandardOutputIsTerminal());
 }
 
@@ -52,11 +66,10 @@ std::string AlignedRows(const std::vector<std::vector<std::string>>& rows) {
 }
 
 void WriteStandardOutput(const std::string& bytes) {
+    // Whether the bytes arrived is checked once for the whole run, when
+    // standard output is closed (CheckedStandardOutput).
+    std::cout.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     std::cout.flush();
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
-        throw ToolError(std::string("cannot write to standard output: ") + std::strerror(errno));
-    }
-    std::fflush(stdout);
 }
 
 std::string ReadStandardInput() {

@@ -9,11 +9,16 @@
 
 namespace pdfsettings_tool {
 
+enum class ColourChoice { Automatic, Always, Never };
+// The --color option of the run; Automatic unless set.
+void SetColourChoice(ColourChoice choice);
+
 // Colours the markers of `check` and `diff` the way git does, when enabled.
 class Palette {
 public:
     explicit Palette(bool enabled) : enabled_(enabled) {}
-    // Enabled when standard output is a terminal and NO_COLOR is not set.
+    // Always or never as chosen; automatically, enabled when standard output
+    // is a terminal, NO_COLOR is not set and TERM is not "dumb".
     static Palette ForStandardOutput();
     std::string Red(const std::string& text) const;
     std::string Green(const std::string& text) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "key_path.h"
 #include "tool_error.h"
 #include "value_text.h"
 
@@ -13,18 +14,6 @@ const std::vector<std::pair<std::string, Value>> kNoKeys;
 
 std::string TextOf(const Value* value) {
     return value != nullptr && value->IsString() ? value->text : std::string();
-}
-
-std::vector<std::string> SplitPath(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    for (;;) {
-        const size_t dot = path.find('.', start);
-        parts.push_back(path.substr(start, dot - start));
-        if (dot == std::string::npos) break;
-        start = dot + 1;
-    }
-    return parts;
 }
 
 }  // namespace
@@ -78,31 +67,136 @@ const Value* SchemaInfo::DeclaredType(const Value& definition, const std::string
     return nullptr;
 }
 
-KeyInfo SchemaInfo::Describe(const std::string& keyPath) const {
-    const std::vector<std::string> parts = SplitPath(keyPath);
-    std::string type = "PDFSettings";
-    const Value* defaultValue = &defaults_;
-    for (const std::string& part : parts) {
-        const Value* definition = Definition(type);
-        const Value* declared = nullptr;
-        if (definition != nullptr && Category(type) == "dict") {
-            declared = DeclaredType(*definition, part);
-        } else if (definition != nullptr && Category(type) == "union") {
-            // A key of a union of dictionaries: the first member type that declares it.
-            const Value* set = definition->Find("set");
-            for (const Value& member : set != nullptr ? set->members : std::vector<Value>()) {
-                const Value* memberDefinition = Definition(TextOf(&member));
-                if (memberDefinition == nullptr) continue;
-                declared = DeclaredType(*memberDefinition, part);
-                if (declared != nullptr) break;
+std::vector<std::string> SchemaInfo::KeysOf(const std::string& type) const {
+    std::vector<std::string> keys;
+    const Value* definition = Definition(type);
+    if (definition == nullptr) return keys;
+    std::vector<const Value*> dicts;
+    if (Category(type) == "dict") dicts.push_back(definition);
+    if (Category(type) == "union") {
+        const Value* set = definition->Find("set");
+        for (const Value& member : set != nullptr ? set->members : std::vector<Value>()) {
+            const Value* memberDefinition = Definition(TextOf(&member));
+            if (memberDefinition != nullptr && Category(member.text) == "dict") {
+                dicts.push_back(memberDefinition);
             }
         }
-        if (declared == nullptr) throw ToolError("the standard schema has no key " + keyPath);
-        type = declared->text;
-        defaultValue = defaultValue != nullptr ? defaultValue->Find(part) : nullptr;
     }
-    KeyInfo info;
+    for (const Value* dict : dicts) {
+        for (const char* part : {"required", "optional"}) {
+            const Value* declared = dict->Find(part);
+            for (const auto& entry : declared != nullptr ? declared->entries : kNoKeys) {
+                if (std::find(keys.begin(), keys.end(), entry.first) == keys.end()) {
+                    keys.push_back(entry.first);
+                }
+            }
+        }
+    }
+    return keys;
+}
+
+const Value* SchemaInfo::MemberType(const std::string& arrayType, size_t index) const {
+    const Value* definition = Definition(arrayType);
+    if (definition == nullptr || Category(arrayType) != "array") return nullptr;
+    const Value* memberType = definition->Find("membertype");
+    if (memberType == nullptr) return nullptr;
+    if (!memberType->IsArray()) return memberType->IsString() ? memberType : nullptr;
+    if (index >= memberType->members.size()) return nullptr;
+    const Value& member = memberType->members[index];
+    return member.IsString() ? &member : nullptr;
+}
+
+const Value* SchemaInfo::KeyType(const std::string& type, const std::string& key) const {
+    const Value* definition = Definition(type);
+    if (definition == nullptr) return nullptr;
+    if (Category(type) == "dict") return DeclaredType(*definition, key);
+    if (Category(type) != "union") return nullptr;
+    // A key of a union of dictionaries: the first member type that declares it.
+    const Value* set = definition->Find("set");
+    for (const Value& member : set != nullptr ? set->members : std::vector<Value>()) {
+        const Value* memberDefinition = Definition(TextOf(&member));
+        if (memberDefinition == nullptr) continue;
+        if (const Value* declared = DeclaredType(*memberDefinition, key)) return declared;
+    }
+    return nullptr;
+}
+
+void SchemaInfo::CollectUndeclared(const Value& value, const std::string& type,
+                                   const std::string& path, int depth,
+                                   std::vector<std::pair<std::string, std::string>>& out) const {
+    if (depth > kMaxDepth) return;
+    if (value.IsArray()) {
+        for (size_t i = 0; i < value.members.size(); ++i) {
+            const Value* memberType = MemberType(type, i);
+            if (memberType != nullptr) {
+                CollectUndeclared(value.members[i], memberType->text, MemberPath(path, i),
+                                  depth + 1, out);
+            }
+        }
+        return;
+    }
+    if (!value.IsDict() || (Category(type) != "dict" && Category(type) != "union")) return;
+    for (const auto& entry : value.entries) {
+        // The reader's entry for what follows the settings is no key of theirs.
+        if (depth == 0 && entry.first == "TarvekData") continue;
+        const std::string childPath = ChildPath(path, entry.first);
+        const Value* declared = KeyType(type, entry.first);
+        if (declared == nullptr) {
+            out.emplace_back(childPath, "not a key of the standard schema" +
+                                            DidYouMean(entry.first, KeysOf(type), path));
+        } else {
+            CollectUndeclared(entry.second, declared->text, childPath, depth + 1, out);
+        }
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> SchemaInfo::Undeclared(
+    const Value& settings) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    CollectUndeclared(settings, "PDFSettings", "", 0, out);
+    return out;
+}
+
+KeyInfo SchemaInfo::Describe(const std::string& keyPath) const {
+    const std::vector<PathStep> steps = ParseKeyPath(keyPath);
+    std::string type = "PDFSettings";
+    const Value* defaultValue = &defaults_;
+    std::vector<PathStep> done;
+    for (const PathStep& step : steps) {
+        const Value* declared = nullptr;
+        if (step.IsMember()) {
+            declared = MemberType(type, step.index);
+            if (declared == nullptr) {
+                throw ToolError(
+                    "the standard schema has no member " + KeyPathText(done) + "[" +
+                    std::to_string(step.index) + "]" +
+                    (Category(type) == "array" ? "" : ": " + KeyPathText(done) + " is no array"));
+            }
+        } else {
+            declared = KeyType(type, step.key);
+        }
+        if (declared == nullptr) {
+            throw ToolError("the standard schema has no key " + keyPath +
+                            DidYouMean(step.key, KeysOf(type), KeyPathText(done)));
+        }
+        type = declared->text;
+        if (defaultValue != nullptr) {
+            defaultValue = step.IsMember() ? (defaultValue->IsArray() &&
+                                                      step.index < defaultValue->members.size()
+                                                  ? &defaultValue->members[step.index]
+                                                  : nullptr)
+                                           : defaultValue->Find(step.key);
+        }
+        done.push_back(step);
+    }
+    KeyInfo info = DescribeType(type);
     info.key = keyPath;
+    info.defaultValue = defaultValue;
+    return info;
+}
+
+KeyInfo SchemaInfo::DescribeType(const std::string& type) const {
+    KeyInfo info;
     info.type = type;
     info.category = Category(type);
     if (const Value* definition = Definition(type)) {
@@ -110,7 +204,6 @@ KeyInfo SchemaInfo::Describe(const std::string& keyPath) const {
             if (entry.first != "category") info.constraints.push_back(entry);
         }
     }
-    info.defaultValue = defaultValue;
     return info;
 }
 

@@ -13,6 +13,14 @@
 namespace pdfsettings_tool {
 
 struct KeyInfo {
+    // The constraint of that keyword, or nullptr.
+    const Value* Constraint(const std::string& keyword) const {
+        for (const auto& entry : constraints) {
+            if (entry.first == keyword) return &entry.second;
+        }
+        return nullptr;
+    }
+
     std::string key;
     std::string type;
     std::string category;
@@ -28,9 +36,17 @@ public:
 
     // The settings keys (of the type "PDFSettings") with their type names.
     const std::vector<std::pair<std::string, Value>>& SettingsKeys() const;
-    // A settings key, or a path through dictionary types such as
-    // ColorImageDict.QFactor; ToolError for a key the schema does not have.
+    // A settings key, or a path through dictionary and array types such as
+    // ColorImageDict.QFactor or OtherNamespaces[0].MetricUnit; ToolError for
+    // a key the schema does not have, naming the nearest declared ones.
     KeyInfo Describe(const std::string& keyPath) const;
+    // Every key of the settings, at any depth, that the standard schema does
+    // not declare where it stands: pairs of key path and message.
+    std::vector<std::pair<std::string, std::string>> Undeclared(const Value& settings) const;
+    // A type by its name, with no key and no default.
+    KeyInfo DescribeType(const std::string& type) const;
+    // The keys a dictionary type (or a union of them) declares, in schema order.
+    std::vector<std::string> KeysOf(const std::string& type) const;
     // The default settings as a settings file holds them: every string whose
     // type is a binary-data type becomes a literal string of the same bytes.
     const Value& Defaults() const { return defaults_; }
@@ -42,6 +58,10 @@ private:
     const Value* Definition(const std::string& type) const;
     std::string Category(const std::string& type) const;
     const Value* DeclaredType(const Value& definition, const std::string& key) const;
+    const Value* MemberType(const std::string& arrayType, size_t index) const;
+    const Value* KeyType(const std::string& type, const std::string& key) const;
+    void CollectUndeclared(const Value& value, const std::string& type, const std::string& path,
+                           int depth, std::vector<std::pair<std::string, std::string>>& out) const;
     bool Fits(const Value& value, const std::string& type, int depth) const;
     Value Convert(const Value& value, const std::string& type, int depth) const;
 

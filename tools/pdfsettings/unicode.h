@@ -16,7 +16,12 @@ std::u16string Utf8ToUtf16(const std::string& text);
 // Valid UTF-8 sequences as they stand; every other byte as the character
 // U+00XX of its value, so that the result is always valid UTF-8.
 std::string BytesAsUtf8(const std::string& bytes);
-// Characters (code points) of a UTF-8 text, for aligning columns.
+// Text safe to print on a terminal: as BytesAsUtf8, with every control
+// character (C0, DEL and C1, which terminals act on) written as an escape,
+// \n, \r, \t or a backslash and three octal digits per byte.
+std::string Printable(const std::string& bytes);
+// The columns a UTF-8 text takes on a terminal, for aligning columns: wide
+// East Asian characters count two, combining marks none.
 size_t DisplayWidth(const std::string& utf8);
 
 }  // namespace pdfsettings_tool

@@ -12,27 +12,6 @@ namespace {
 
 constexpr double kExactIntegerLimit = 9007199254740992.0;  // 2^53
 
-std::string Escaped(const std::string& bytes) {
-    std::string out;
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char octal[8];
-            std::snprintf(octal, sizeof octal, "\\%03o", byte);
-            out += octal;
-        } else {
-            out += c;
-        }
-    }
-    return BytesAsUtf8(out);
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -63,7 +42,7 @@ void AddShowLines(const std::string& path, const Value& value,
     }
     if (value.kind == Value::Kind::BinData && value.typeName == kHexStringType) {
         if (auto units = DecodeHexUnicode(value.text)) {
-            lines.emplace_back(path, "\"" + Escaped(Utf16ToUtf8(*units)) + "\"");
+            lines.emplace_back(path, "\"" + Printable(Utf16ToUtf8(*units)) + "\"");
             return;
         }
     }
@@ -93,13 +72,13 @@ std::string JoboptionsText(const Value& value) {
         case Value::Kind::Number:
             return FormatNumber(value.number);
         case Value::Kind::String:
-            return value.IsBoolean() ? value.text : "/" + BytesAsUtf8(value.text);
+            return value.IsBoolean() ? value.text : "/" + Printable(value.text);
         case Value::Kind::UnicodeString:
-            return "\"" + Escaped(Utf16ToUtf8(value.units)) + "\"";
+            return "\"" + Printable(Utf16ToUtf8(value.units)) + "\"";
         case Value::Kind::BinData:
-            if (value.typeName == kLiteralStringType) return "(" + Escaped(value.text) + ")";
-            if (value.typeName == kHexStringType) return "<" + Escaped(value.text) + ">";
-            return BytesAsUtf8(value.typeName) + "(" + Escaped(value.text) + ")";
+            if (value.typeName == kLiteralStringType) return "(" + Printable(value.text) + ")";
+            if (value.typeName == kHexStringType) return "<" + Printable(value.text) + ">";
+            return Printable(value.typeName) + "(" + Printable(value.text) + ")";
         case Value::Kind::Array: {
             std::string out = "[";
             for (size_t i = 0; i < value.members.size(); ++i) {
@@ -111,7 +90,7 @@ std::string JoboptionsText(const Value& value) {
         case Value::Kind::Dict: {
             std::string out = "<<";
             for (const auto& entry : value.entries) {
-                out += " /" + BytesAsUtf8(entry.first) + " " + JoboptionsText(entry.second);
+                out += " /" + Printable(entry.first) + " " + JoboptionsText(entry.second);
             }
             return out + " >>";
         }
@@ -157,7 +136,7 @@ std::vector<std::pair<std::string, std::string>> ShowLines(const Value& dict) {
     std::vector<std::pair<std::string, std::string>> lines;
     if (dict.entries.empty()) return lines;
     AddShowLines("", dict, lines);
-    for (auto& line : lines) line.first = BytesAsUtf8(line.first);
+    for (auto& line : lines) line.first = Printable(line.first);
     return lines;
 }
 
