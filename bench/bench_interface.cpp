@@ -15,6 +15,14 @@
 //   the tool               `pdfsettings check` of a sample, the whole process,
 //                          against a process that loads the library and cats
 //                          the sample (bench_load_and_read)
+//   the peers              "IsPDFSettingsValid" of the default settings against
+//                          ajv and Python's jsonschema validating the same
+//                          settings as JSON against bench/settings.schema.json,
+//                          each in a child process that times its own
+//                          validations; `pdfsettings check` against Ghostscript
+//                          reading the sample with the closing operator
+//                          defined as pop. A peer that is not installed
+//                          leaves its row marked as skipped.
 //
 // With --table_only the library's own report goes to standard error and only
 // the table reaches standard output.
@@ -26,7 +34,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -304,9 +314,9 @@ void Listing(benchmark::State& state, const Installation* installation) {
 
 // The tool ------------------------------------------------------------------
 
-// Runs a program to its end with its output thrown away; its exit status, or
-// -1 when it could not be run.
-int RunProcess(const std::vector<std::string>& arguments) {
+// Runs a program to its end with its output thrown away, or kept in the file
+// output names; its exit status, or -1 when it could not be run.
+int RunProcess(const std::vector<std::string>& arguments, const std::string& output = "") {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
@@ -314,10 +324,11 @@ int RunProcess(const std::vector<std::string>& arguments) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.empty() ? "/dev/null" : output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return -1;
     int status = 0;
@@ -325,16 +336,72 @@ int RunProcess(const std::vector<std::string>& arguments) {
     return WEXITSTATUS(status);
 }
 
-void Process(benchmark::State& state, const std::vector<std::string>* arguments) {
+// A whole process as a figure; an exit status above worst is a failure.
+struct Command {
+    std::vector<std::string> arguments;
+    int worst;
+};
+
+void Process(benchmark::State& state, const Command* command) {
     for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
-        const int status = RunProcess(*arguments);
-        // check answers 1 for findings; only 2 and worse are failures.
-        if (status < 0 || status > 1) {
+        const int status = RunProcess(command->arguments);
+        if (status < 0 || status > command->worst) {
             state.SkipWithError(
-                ("exit status " + std::to_string(status) + " from " + arguments->front()).c_str());
+                ("exit status " + std::to_string(status) + " from " + command->arguments.front())
+                    .c_str());
             return;
         }
     }
+}
+
+// The peers ----------------------------------------------------------------
+
+// A validator peer: a child that validates for a while and prints how many
+// validations took how many seconds. Each iteration's time is the child's
+// time per validation, so that starting the child is not counted.
+struct Peer {
+    std::vector<std::string> arguments;  // the child's, output file last
+    std::string output;
+};
+
+void PeerValidations(benchmark::State& state, const Peer* peer) {
+    for (auto _ : state) {  // NOLINT(clang-analyzer-deadcode.DeadStores)
+        const int status = RunProcess(peer->arguments, peer->output);
+        double validations = 0, seconds = 0;
+        std::ifstream(peer->output) >> validations >> seconds;
+        if (status != 0 || validations <= 0 || seconds <= 0) {
+            state.SkipWithError(("no validations from " + peer->arguments.front()).c_str());
+            return;
+        }
+        state.SetIterationTime(seconds / validations);
+    }
+}
+
+// Whether a short run of the peer succeeds: one that is missing or fails
+// is left out of the table.
+bool PeerRuns(const Peer& peer) {
+    std::vector<std::string> probe = peer.arguments;
+    probe[probe.size() - 1] = "0.01";
+    return RunProcess(probe, peer.output) == 0;
+}
+
+// One child run per repetition, timed by the child itself.
+void ConfigurePeer(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1);
+}
+
+// Whether a program runs and answers 0 with these arguments.
+bool Runs(const std::vector<std::string>& arguments) {
+    return RunProcess(arguments) == 0;
+}
+
+// The default settings as the peers validate them: as JSON, without the
+// reader's TarvekData, which validation prunes.
+void WriteDefaultsJson(const std::string& path) {
+    CPOSDict settings(gHost.getSettings(TheInputs().defaults.Get()));
+    nlohmann::json json = SettingsToJson(settings);
+    json.erase("TarvekData");
+    std::ofstream(path) << json.dump();
 }
 
 // The table -----------------------------------------------------------------
@@ -343,38 +410,61 @@ struct Row {
     const char* figure;
     const char* over;
     const char* under;
-    double goal;  // the ratio may be at most this
+    double goal;  // the ratio may be at most this; 0: no goal, the figure only
     const char* goalText;
+    // When given, the figure is over/under divided by over2/under2.
+    const char* over2 = nullptr;
+    const char* under2 = nullptr;
+    // What is missing when the row's baseline is a peer that did not run.
+    const char* peer = nullptr;
 };
 
 const Row kRows[] = {
-    {"read: NewFromStream / nlohmann-json parse", "Read/Standard", "JsonParse/Standard", 1.0,
-     "<= 1.0"},
-    {"write: GetJobOptionsData / nlohmann-json dump", "Write/Standard", "JsonDump/Standard", 1.0,
-     "<= 1.0"},
+    {"read: NewFromStream / nlohmann-json parse", "Read/Standard", "JsonParse/Standard", 0.6,
+     "<= 0.6"},
+    {"write: GetJobOptionsData / nlohmann-json dump", "Write/Standard", "JsonDump/Standard", 0.75,
+     "<= 0.75"},
     {"validate: IsPDFSettingsValid / NewFromStream, defaults", "Validate/Defaults", "Read/Defaults",
-     3.0, "<= 3"},
-    {"list 1 000 files: GetListofPDFSettings / bare walk", "Listing/1000", "BareWalk/1000", 3.0,
-     "<= 3"},
-    {"list 10 000 files: GetListofPDFSettings / bare walk", "Listing/10000", "BareWalk/10000", 3.0,
-     "<= 3"},
-    {"list growth: 10 000 files / 1 000 files", "Listing/10000", "Listing/1000", 11.0,
-     "about 10 (<= 11)"},
+     1.0, "<= 1.0"},
+    {"validate: IsPDFSettingsValid / ajv, in-process", "Validate/Defaults", "Peer/ajv", 3.0, "<= 3",
+     nullptr, nullptr, "ajv (npm ci in bench/)"},
+    {"validate: IsPDFSettingsValid / Python jsonschema", "Validate/Defaults", "Peer/jsonschema", 0,
+     "(figure only)", nullptr, nullptr, "python3-jsonschema"},
+    {"list 1 000 files: GetListofPDFSettings / bare walk", "Listing/1000", "BareWalk/1000", 2.5,
+     "<= 2.5"},
+    {"list 10 000 files: GetListofPDFSettings / bare walk", "Listing/10000", "BareWalk/10000", 2.5,
+     "<= 2.5"},
+    {"list growth 1 000 -> 10 000 / bare-walk growth", "Listing/10000", "Listing/1000", 1.1,
+     "<= 1.1", "BareWalk/10000", "BareWalk/1000"},
     {"broker: GetSettings through the broker / directly", "Broker/GetSettings",
      "Direct/GetSettings", 1.5, "<= 1.5"},
     {"broker: IsDirty through the broker / directly", "Broker/IsDirty", "Direct/IsDirty", 1.5,
      "<= 1.5"},
     {"tool: pdfsettings check / load library + cat", "Process/check", "Process/loadAndCat", 2.0,
      "<= 2"},
+    {"tool: pdfsettings check / Ghostscript reading the file", "Process/check",
+     "Process/ghostscript", 0.1, "<= 0.1", nullptr, nullptr, "ghostscript"},
 };
 
 int PrintTable(const RatioReporter& reporter) {
     std::printf("\n%-56s %8s  %-18s %s\n", "figure (ratio of medians)", "ratio", "goal", "");
     int missed = 0;
     for (const Row& row : kRows) {
-        const double ratio = reporter.Ratio(row.over, row.under);
-        const char* verdict = ratio <= 0 ? "not measured" : ratio <= row.goal ? "met" : "missed";
-        if (ratio <= 0 || ratio > row.goal) ++missed;
+        double ratio = reporter.Ratio(row.over, row.under);
+        if (row.over2 != nullptr) {
+            const double second = reporter.Ratio(row.over2, row.under2);
+            ratio = second > 0 ? ratio / second : 0;
+        }
+        if (ratio <= 0 && row.peer != nullptr) {
+            std::printf("%-56s %8s  %-18s skipped: no %s\n", row.figure, "-", row.goalText,
+                        row.peer);
+            continue;
+        }
+        const char* verdict = ratio <= 0          ? "not measured"
+                              : row.goal <= 0     ? ""
+                              : ratio <= row.goal ? "met"
+                                                  : "missed";
+        if (ratio <= 0 || (row.goal > 0 && ratio > row.goal)) ++missed;
         std::printf("%-56s %8.3f  %-18s %s\n", row.figure, ratio, row.goalText, verdict);
     }
     return missed;
@@ -402,7 +492,7 @@ void Configure(benchmark::internal::Benchmark* benchmark) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+static int Run(int argc, char** argv) {
     const bool tableOnly = TakeTableOnly(&argc, argv);
     char pattern[] = "/tmp/bench-interface-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
@@ -419,10 +509,36 @@ int main(int argc, char** argv) {
     int status = 1;
     if (PrepareInputs()) {
         const Inputs& in = TheInputs();
-        const std::vector<std::string> check = {PDFSETTINGS_TOOL_PATH, "--library",
-                                                PDFSETTINGS_LIBRARY_PATH, "check", in.samplePath};
-        const std::vector<std::string> loadAndCat = {PDFSETTINGS_LOAD_AND_READ_PATH,
-                                                     PDFSETTINGS_LIBRARY_PATH, in.samplePath};
+        // check answers 1 for findings; only 2 and worse are failures.
+        const Command check = {
+            {PDFSETTINGS_TOOL_PATH, "--library", PDFSETTINGS_LIBRARY_PATH, "check", in.samplePath},
+            1};
+        const Command loadAndCat = {
+            {PDFSETTINGS_LOAD_AND_READ_PATH, PDFSETTINGS_LIBRARY_PATH, in.samplePath}, 0};
+        const Command ghostscript = {{"gs", "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-c",
+                                      "/settarvekparams { pop } def", "-f", in.samplePath},
+                                     0};
+        const std::string schemaJson = std::string(PDFSETTINGS_BENCH_DIR) + "/settings.schema.json";
+        const std::string defaultsJson = base + "/defaults.json";
+        WriteDefaultsJson(defaultsJson);
+        const Peer ajv = {{"node", std::string(PDFSETTINGS_BENCH_DIR) + "/peer_ajv.js", schemaJson,
+                           defaultsJson, "0.2"},
+                          base + "/ajv.out"};
+        // Debian's interpreter, where python3-jsonschema installs.
+        const Peer jsonschema = {
+            {"/usr/bin/python3", std::string(PDFSETTINGS_BENCH_DIR) + "/peer_jsonschema.py",
+             schemaJson, defaultsJson, "0.3"},
+            base + "/jsonschema.out"};
+        if (PeerRuns(ajv)) {
+            ConfigurePeer(benchmark::RegisterBenchmark("Peer/ajv", PeerValidations, &ajv));
+        }
+        if (PeerRuns(jsonschema)) {
+            ConfigurePeer(
+                benchmark::RegisterBenchmark("Peer/jsonschema", PeerValidations, &jsonschema));
+        }
+        if (Runs({"gs", "-q", "-dNODISPLAY", "-dBATCH", "-dNOPAUSE", "-c", "quit"})) {
+            Configure(benchmark::RegisterBenchmark("Process/ghostscript", Process, &ghostscript));
+        }
         Configure(benchmark::RegisterBenchmark("Read/Standard", Read, &in.sampleStream));
         Configure(benchmark::RegisterBenchmark("JsonParse/Standard", JsonParse));
         Configure(benchmark::RegisterBenchmark("Write/Standard", Write));
@@ -455,4 +571,13 @@ int main(int argc, char** argv) {
     std::error_code ignored;
     fs::remove_all(base, ignored);
     return status;
+}
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_interface: %s\n", error.what());
+        return 1;
+    }
 }

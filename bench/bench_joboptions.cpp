@@ -7,10 +7,16 @@
 // the same settings ten times over, a synthetic text of several megabytes
 // and one ten times larger. The summary at the end gives the reader and
 // writer against their baselines, and the cost of the ten-times inputs
-// against the smaller ones (about 10 means linear).
+// against the smaller ones (about 10 means linear). Memory: the bytes the
+// process heap holds for the settings read by the component (host values,
+// the host's pools included) beside the bytes it holds for nlohmann-json's
+// document of the same settings, each measured as the heap's growth while
+// the one result is held.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <simdjson.h>
+
 #include <cstdio>
 #include <exception>
 #include <nlohmann/json.hpp>
@@ -86,6 +92,25 @@ std::vector<Input>& Inputs() {
     return inputs;
 }
 
+// Bytes the process heap holds now: every operator new and the host's
+// memory interface end in malloc.
+int64_t HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<int64_t>(info.uordblks + info.hblkhd);
+}
+
+struct Held {
+    int64_t read = 0;
+    int64_t json = 0;
+};
+std::vector<Held>& HeldBytes() {
+    static std::vector<Held> held;
+    return held;
+}
+
+// Each input's first reading is measured for the memory it holds, and every
+// result stays held until all are measured, so that no memory freed by an
+// earlier one is used again.
 void PrepareInputs() {
     const std::string realistic =
         FileBytes(std::string(PDFSETTINGS_SAMPLES) + "/Standard.joboptions");
@@ -95,10 +120,21 @@ void PrepareInputs() {
         {"Synthetic4MB", Synthetic(4u << 20)},
         {"Synthetic40MB", Synthetic(40u << 20)},
     };
+    std::vector<CPOSDict> settingsHeld;
+    std::vector<nlohmann::json> documentsHeld;
     for (const auto& [name, text] : texts) {
-        CKOVStreamClient stream = StreamOf(text);
-        const CPOSDict settings = PDFSettingsImpl::Joboptions_To_CPOSDict(stream);
-        std::string json = SettingsToJson(settings).dump();
+        Held held;
+        {
+            CKOVStreamClient stream = StreamOf(text);
+            const int64_t before = HeapBytes();
+            settingsHeld.push_back(PDFSettingsImpl::Joboptions_To_CPOSDict(stream));
+            held.read = HeapBytes() - before;
+        }
+        std::string json = SettingsToJson(settingsHeld.back()).dump();
+        const int64_t before = HeapBytes();
+        documentsHeld.push_back(nlohmann::json::parse(json));
+        held.json = HeapBytes() - before;
+        HeldBytes().push_back(held);
         simdjson::padded_string padded(json);
         Inputs().push_back({name, text, std::move(json), std::move(padded)});
     }
@@ -189,6 +225,18 @@ void PrintSummary(const RatioReporter& reporter) {
                     ratio("Read/" + n, "JsonParse/" + n), ratio("Write/" + n, "JsonDump/" + n),
                     ratio("Read/" + n, "SimdjsonParse/" + n),
                     static_cast<double>(input.text.size()) / 1024);
+    }
+    std::printf(
+        "\nMemory held for the settings (goal: read / nlohmann-json at most 1.5; the\n"
+        "host's pool takes memory in whole slabs, so only the megabyte inputs show\n"
+        "the rate)\n");
+    std::printf("%-14s %12s %12s %8s\n", "input", "read KB", "json KB", "ratio");
+    for (size_t i = 0; i < Inputs().size() && i < HeldBytes().size(); ++i) {
+        const Held& held = HeldBytes()[i];
+        std::printf(
+            "%-14s %12.0f %12.0f %8.2f\n", Inputs()[i].name.c_str(),
+            static_cast<double>(held.read) / 1024, static_cast<double>(held.json) / 1024,
+            held.json > 0 ? static_cast<double>(held.read) / static_cast<double>(held.json) : 0.0);
     }
     std::printf("\nGrowth: time at ten times the size over time at the size (10 is linear)\n");
     std::printf("%-28s %8s %8s %8s %8s %8s %9s\n", "inputs", "read", "write", "scan", "jsonin",

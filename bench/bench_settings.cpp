@@ -5,8 +5,9 @@
 // costs over reading. Inputs: the default settings (their registry name a
 // literal string, so that they validate clean), and the same settings with
 // OtherNamespaces repeated until they are about ten times as large. The
-// schema text is parsed on every validation; parsing it alone is measured
-// too, to give its share of a validation.
+// schema is parsed by the first validation and kept for the others; parsing
+// it alone is measured too, to show what each validation would cost more if
+// it were parsed again.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -116,7 +117,7 @@ void SchemaParse(benchmark::State& state) {
 void PrintSummary(const RatioReporter& reporter) {
     auto ratio = [&](const std::string& a, const std::string& b) { return reporter.Ratio(a, b); };
     std::printf("\nRatios of time per pass\n");
-    std::printf("%-12s %14s %16s %8s\n", "input", "validate/read", "schema/validate", "KB");
+    std::printf("%-12s %14s %16s %8s\n", "input", "validate/read", "parse/validate", "KB");
     for (const Input& input : Inputs()) {
         const std::string& n = input.name;
         std::printf("%-12s %14.2f %15.0f%% %8.1f\n", n.c_str(), ratio("Validate/" + n, "Read/" + n),
@@ -130,13 +131,6 @@ void PrintSummary(const RatioReporter& reporter) {
     std::printf("%-24s %8.1f %8.1f\n", "Defaults10x / Defaults",
                 ratio("Validate/Defaults10x", "Validate/Defaults"),
                 ratio("Read/Defaults10x", "Read/Defaults"));
-    // The schema parse costs the same at every size; without it the growth
-    // of the checking itself shows.
-    const double schema = ratio("SchemaParse", "Validate/Defaults");
-    const double large = ratio("Validate/Defaults10x", "Validate/Defaults");
-    if (schema < 1) {
-        std::printf("%-24s %8.1f\n", "  without schema parse", (large - schema) / (1 - schema));
-    }
 }
 
 }  // namespace

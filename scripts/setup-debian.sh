@@ -16,7 +16,10 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
           ghostscript
           # The Windows build: cross compiler, GoogleTest's sources to build
           # for the target, and Wine (64-bit only) to run the tests.
-          g++-mingw-w64-x86-64-posix googletest wine wine64)
+          g++-mingw-w64-x86-64-posix googletest wine wine64
+          # The ratio table's JSON Schema peer (its Ghostscript row uses the
+          # interpreter above).
+          python3-jsonschema)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -27,4 +30,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
   "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+# The ratio table's ajv peer, pinned by bench/package-lock.json, where a
+# Node.js with its npm client is installed; without it the row is skipped.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  # Only the benchmarks use it: a registry out of reach must not stop the setup.
+  (cd "$(dirname "$0")/../bench" && npm ci --no-audit --no-fund --loglevel=error) ||
+    echo "setup: ajv could not be installed; the ratio table marks its row as skipped" >&2
 fi

@@ -14,11 +14,19 @@ namespace {
 
 // The size of the message buffer a registered check writes into.
 constexpr uint32_t kMessageBufferSize = 256;
-// Type tests one validation may make while unions retry their later member
-// types. Unions of unions multiply that work, so a schema can ask for far
-// more than any real one needs; past this the walk gives up with a finding
-// rather than appear to hang. Values without unions never count against it.
+// Type tests one union decision may make while it, or the unions inside it,
+// retry later member types. Unions of unions multiply that work, so a schema
+// can ask for far more than any real one needs; past this the walk gives up
+// with a finding rather than appear to hang. Each decision has the whole
+// budget: a large value decides a union for every member of a long array,
+// and many small decisions are no sign of a bad schema. Values without
+// unions never count against it.
 constexpr int64_t kMaxRetrySteps = 200'000;
+// So that a value of many members, each deciding a union just within the
+// budget, still ends in time linear in the value: retried tests over the
+// whole walk may number one budget and this many for every test that was
+// no retry.
+constexpr int64_t kRetriesPerPlainStep = 64;
 
 struct Finding {
     Finding(std::string atPath, std::string text)
@@ -175,14 +183,19 @@ public:
     Walker(const Dict& schema, const CheckList& checks, std::string rootPath)
         : types_(schema, checks), rootPath_(std::move(rootPath)) {}
 
-    // Whether the step budget ran out: findings may then be missing, and
+    // Which budget ran out, if one did: findings may then be missing, and
     // unions may have taken a branch they could not finish checking.
-    bool Exhausted() const { return retrySteps_ > kMaxRetrySteps; }
+    enum class Exhaustion { kNone, kDecision, kWalk };
+    Exhaustion Exhausted() const { return exhausted_; }
 
     // Checks value as a type at the current path (empty: the validated
     // value itself).
     void Check(const Value* value, std::string_view type, int depth, Findings& out) {
-        if (retrying_ > 0 && ++retrySteps_ > kMaxRetrySteps) return;
+        if (retrying_ == 0) {
+            ++plainSteps_;
+        } else if (!Retry()) {
+            return;
+        }
         if (depth > 2 * kMaxDepth) {
             Add(out, "expected a value nested less deeply, found one too deep to check");
             return;
@@ -233,34 +246,72 @@ public:
     }
 
 private:
+    struct PathStep {
+        std::string_view key;
+        uint32_t index;
+        bool isIndex;
+        size_t mark;  // the written path's length before this step, once written
+    };
+
     // One step down from the current path for as long as it lives: a
-    // dictionary key, or an array member. Members of the validated array
-    // itself hang off the type's name, not off nothing.
+    // dictionary key, or an array member. The path is only written out when
+    // a finding needs it (most values have none), and then kept for the
+    // findings further down.
     class Step {
     public:
-        Step(Walker& walker, std::string_view key) : path_(walker.path_), mark_(path_.size()) {
-            if (!path_.empty()) path_ += '.';
-            AppendPathKey(path_, key);
+        Step(Walker& walker, std::string_view key) : walker_(walker) {
+            walker_.steps_.push_back({key, 0, false, 0});
         }
-        Step(Walker& walker, uint32_t index) : path_(walker.path_), mark_(path_.size()) {
-            if (path_.empty()) path_ = walker.rootPath_;
-            char digits[16];
-            auto end = std::to_chars(digits, digits + sizeof digits, index).ptr;
-            path_ += '[';
-            path_.append(digits, end);
-            path_ += ']';
+        Step(Walker& walker, uint32_t index) : walker_(walker) {
+            walker_.steps_.push_back({{}, index, true, 0});
         }
-        ~Step() { path_.resize(mark_); }
+        ~Step() {
+            if (walker_.written_ == walker_.steps_.size()) {
+                walker_.path_.resize(walker_.steps_.back().mark);
+                --walker_.written_;
+            }
+            walker_.steps_.pop_back();
+        }
         Step(const Step&) = delete;
         Step& operator=(const Step&) = delete;
 
     private:
-        std::string& path_;
-        size_t mark_;
+        Walker& walker_;
     };
 
-    void Add(Findings& out, std::string message) const {
-        out.push_back({path_, std::move(message)});
+    // The key path of the value being checked. Members of the validated
+    // array itself hang off the type's name, not off nothing.
+    const std::string& Path() {
+        for (; written_ < steps_.size(); ++written_) {
+            PathStep& step = steps_[written_];
+            step.mark = path_.size();
+            if (!step.isIndex) {
+                if (!path_.empty()) path_ += '.';
+                AppendPathKey(path_, step.key);
+                continue;
+            }
+            if (path_.empty()) path_ = rootPath_;
+            char digits[16];
+            auto end = std::to_chars(digits, digits + sizeof digits, step.index).ptr;
+            path_ += '[';
+            path_.append(digits, end);
+            path_ += ']';
+        }
+        return path_;
+    }
+
+    void Add(Findings& out, std::string message) { out.push_back({Path(), std::move(message)}); }
+
+    // Counts one retried test; false once a budget has run out, for this
+    // test and every retried one after it.
+    bool Retry() {
+        if (exhausted_ != Exhaustion::kNone) return false;
+        if (++decisionSteps_ > kMaxRetrySteps) {
+            exhausted_ = Exhaustion::kDecision;
+        } else if (++retrySteps_ > kMaxRetrySteps + kRetriesPerPlainStep * plainSteps_) {
+            exhausted_ = Exhaustion::kWalk;
+        }
+        return exhausted_ == Exhaustion::kNone;
     }
 
     void RunCheck(const Value* value, std::string_view type, const TypeCheck& check,
@@ -457,7 +508,7 @@ private:
             const Value* declared = required != nullptr ? required->Get(key) : nullptr;
             if (declared == nullptr && optional != nullptr) declared = optional->Get(key);
             if (declared == nullptr) {
-                out.emplace_back(path_, &member, type);
+                out.emplace_back(Path(), &member, type);
             } else if (const String* memberType = AsString(declared)) {
                 Check(&member, memberType->Text(), depth + 1, out);
             } else {
@@ -485,6 +536,8 @@ private:
             if (active.first == &value && active.second == type)
                 return SchemaFault(type, "set", "leads back to the union itself", out);
         const auto& members = static_cast<const Array&>(*set);
+        // A decision starts here unless it is part of one further up.
+        if (unions_.empty()) decisionSteps_ = 0;
         unions_.emplace_back(&value, type);
         Findings fewest;
         bool any = false;
@@ -510,10 +563,17 @@ private:
     TypeNames types_;
     const Keywords keywords_;
     std::string rootPath_;
-    // The key path of the value being checked, grown and shrunk by Steps.
+    // The steps from the validated value to the one being checked, grown
+    // and shrunk by Steps; keys are texts of held atoms. The first written_
+    // of them are written out in path_.
+    std::vector<PathStep> steps_;
     std::string path_;
-    int retrying_ = 0;  // unions up the walk that are trying a later member type
-    int64_t retrySteps_ = 0;
+    size_t written_ = 0;
+    int retrying_ = 0;           // unions up the walk that are trying a later member type
+    int64_t plainSteps_ = 0;     // tests made while no union was retrying
+    int64_t retrySteps_ = 0;     // retried tests of the whole walk
+    int64_t decisionSteps_ = 0;  // retried tests of the outermost union being decided
+    Exhaustion exhausted_ = Exhaustion::kNone;
     // Unions being decided, with the value they are decided for: a union that
     // reaches itself without descending into the value would never end. The
     // type names are texts of the held schema.
@@ -648,10 +708,14 @@ std::vector<std::string> StructValidator::Validate(const Value* value,
     std::string rootPath = PathKey(typeName);
     Walker walker(*schema.Get(), checks, rootPath);
     walker.Check(value, typeName, 0, findings);
-    if (walker.Exhausted())
+    if (walker.Exhausted() == Walker::Exhaustion::kDecision)
         findings.push_back({"", "expected a schema whose unions can be decided in " +
                                     std::to_string(kMaxRetrySteps) +
                                     " retried type tests, found one that needs more"});
+    else if (walker.Exhausted() == Walker::Exhaustion::kWalk)
+        findings.push_back({"", "expected a schema whose unions can be decided in " +
+                                    std::to_string(kRetriesPerPlainStep) +
+                                    " retried type tests per value, found one that needs more"});
     return Texts(findings, rootPath);
 }
 

@@ -83,13 +83,17 @@ std::vector<uint16_t> UnicodeString::UnitsFromBytes(const uint8_t* bytes) {
     } else if (bytes[0] == 0xFE && bytes[1] == 0xFF) {
         bytes += 2;
     }
-    std::vector<uint16_t> units{0xFEFF};
-    for (;; bytes += 2) {
-        uint16_t unit = bigEndian ? static_cast<uint16_t>(bytes[0] << 8 | bytes[1])
-                                  : static_cast<uint16_t>(bytes[1] << 8 | bytes[0]);
-        units.push_back(unit);
-        if (unit == 0) return units;
+    // Counted first, so that the units are stored in one allocation: paths
+    // and names come through here for every file a listing finds.
+    size_t count = 0;
+    while (bytes[2 * count] != 0 || bytes[2 * count + 1] != 0) ++count;
+    std::vector<uint16_t> units(count + 2);
+    units[0] = 0xFEFF;
+    for (size_t i = 0; i < count; ++i, bytes += 2) {
+        units[i + 1] = bigEndian ? static_cast<uint16_t>(bytes[0] << 8 | bytes[1])
+                                 : static_cast<uint16_t>(bytes[1] << 8 | bytes[0]);
     }
+    return units;
 }
 
 Array::~Array() {

@@ -179,20 +179,34 @@ void SettingsListContext::AppendCloakSettings(CPOSDict& entry) const {
         for (uint32_t i = 0; i + 1 < name.size(); ++i) {
             name[i] = static_cast<WCHAR>(path.UnitAt(nameStart + i));
         }
-        const int size =
-            WideCharToMultiByte(CP_UTF8, 0, name.data(), -1, nullptr, 0, nullptr, nullptr);
-        if (size <= 0) return;
-        ByteBuffer key(static_cast<size_t>(size));
-        if (WideCharToMultiByte(CP_UTF8, 0, name.data(), -1, key.data(), size, nullptr, nullptr) !=
-            size) {
-            return;
-        }
-        // The row itself, with a reference of the entry's own.
-        const CPOSObject row = cloakTable_.Get(key.data(), true);
-        if (!row.IsEmpty()) entry.Put("ShowHide", row);
+        AppendCloakRow(entry, name.data());
     } catch (...) {
         // The entry is listed without "ShowHide".
     }
+}
+
+void SettingsListContext::AppendCloakSettings(CPOSDict& entry, const WCHAR* fileName,
+                                              uint32_t fileUnits) const {
+    try {
+        if (fileUnits < kSettingsExtensionUnits) return;
+        NativeUnits name(fileName, fileName + (fileUnits - kSettingsExtensionUnits));
+        name.push_back(WCHAR{0});
+        AppendCloakRow(entry, name.data());
+    } catch (...) {
+        // The entry is listed without "ShowHide".
+    }
+}
+
+void SettingsListContext::AppendCloakRow(CPOSDict& entry, const WCHAR* name) const {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, name, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) return;
+    ByteBuffer key(static_cast<size_t>(size));
+    if (WideCharToMultiByte(CP_UTF8, 0, name, -1, key.data(), size, nullptr, nullptr) != size) {
+        return;
+    }
+    // The row itself, with a reference of the entry's own.
+    const CPOSObject row = cloakTable_.Get(key.data(), true);
+    if (!row.IsEmpty()) entry.Put("ShowHide", row);
 }
 
 }  // namespace PDFSettingsImpl

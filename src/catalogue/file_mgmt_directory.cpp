@@ -118,7 +118,7 @@ void AppendEntry(const SharedText& folderPath, const WIN32_FIND_DATAW& found,
     context.ApplyNameOverrides(entry);
     SettingsNameUnits name = SettingsListContext::NameOf(entry);
     if (context.IsListed(entry, name)) return;
-    context.AppendCloakSettings(entry);
+    context.AppendCloakSettings(entry, found.cFileName, length);
     if (context.Writable() == 0) entry.Put("ReadOnly", CPOSNumber::New(1));
     context.Append(entry, std::move(name));
 }

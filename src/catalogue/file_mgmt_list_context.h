@@ -14,6 +14,7 @@
 #include <unordered_set>
 
 #include "frame/kov_client_base.h"
+#include "platform/win_api.h"
 #include "pos/pos_array.h"
 #include "pos/pos_dict.h"
 
@@ -39,6 +40,10 @@ public:
     // Puts the show/hide row of the entry's file name, the very row of the
     // table, as "ShowHide". A failure leaves the entry without one.
     void AppendCloakSettings(CPOSDict& entry) const;
+    // The same for the file name the entry's path ends in, given as the
+    // directory search found it (fileUnits units, the extension included):
+    // the listing has it at hand and need not take the path apart again.
+    void AppendCloakSettings(CPOSDict& entry, const WCHAR* fileName, uint32_t fileUnits) const;
 
     // The entry's "SettingsName", fetched strictly.
     static SettingsNameUnits NameOf(const CPOSDict& entry);
@@ -55,6 +60,9 @@ public:
     void SetWritable(int32_t writable) { writable_ = writable; }
 
 private:
+    // Puts the row of the zero-terminated settings name, if the table has one.
+    void AppendCloakRow(CPOSDict& entry, const WCHAR* name) const;
+
     CPOSArray result_;
     int32_t writable_ = 0;
     CPOSArray overrides_;

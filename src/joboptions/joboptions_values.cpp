@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame/kov_exceptions.h"
+#include "frame/lazy_terminate.h"
 #include "pos/pos_object.h"
 #include "pos/pos_tables.h"
 
@@ -85,25 +86,46 @@ HeldContainer::~HeldContainer() {
 HeldContainer::HeldContainer(HeldContainer&& other) noexcept
     : value_(std::exchange(other.value_, nullptr)) {}
 
-KeyAtoms::~KeyAtoms() {
-    for (const Entry& entry : entries_) KOVStringProcs::DeleteStringAtom(entry.atom);
+KeyAtomSet::~KeyAtomSet() {
+    Release();
 }
 
-KOVStringAtom KeyAtoms::Of(const char* key, size_t length) {
+void KeyAtomSet::Release() noexcept {
+    for (const Entry& entry : entries_) KOVStringProcs::DeleteStringAtom(entry.atom);
+    Forget();
+}
+
+void KeyAtomSet::Forget() noexcept {
+    std::vector<Entry>().swap(entries_);
+    std::vector<ByAddress>().swap(byAddress_);
+    count_ = 0;
+    addressCount_ = 0;
+}
+
+KOVStringAtom KeyAtomSet::Of(const char* key, size_t length) {
     return EntryOf(key, length).atom;
 }
 
-const KeyAtoms::Entry& KeyAtoms::EntryOf(const char* key, size_t length) {
-    const uint64_t hash = HashKey(key, length);
-    if (!entries_.empty()) {
-        const size_t mask = entries_.size() - 1;
-        for (size_t at = hash & mask; entries_[at].atom != nullptr; at = (at + 1) & mask) {
-            const Entry& entry = entries_[at];
-            if (entry.hash == hash && entry.length == length &&
-                std::memcmp(entry.text, key, length) == 0)
-                return entry;
-        }
+const KeyAtomSet::Entry* KeyAtomSet::Found(const char* key, size_t length, uint64_t hash) const {
+    if (entries_.empty()) return nullptr;
+    const size_t mask = entries_.size() - 1;
+    for (size_t at = hash & mask; entries_[at].atom != nullptr; at = (at + 1) & mask) {
+        const Entry& entry = entries_[at];
+        if (entry.hash == hash && entry.length == length &&
+            std::memcmp(entry.text, key, length) == 0)
+            return &entry;
     }
+    return nullptr;
+}
+
+KOVStringAtom KeyAtomSet::Find(const char* key, size_t length) const {
+    const Entry* entry = Found(key, length, HashKey(key, length));
+    return entry != nullptr ? entry->atom : nullptr;
+}
+
+const KeyAtomSet::Entry& KeyAtomSet::EntryOf(const char* key, size_t length) {
+    const uint64_t hash = HashKey(key, length);
+    if (const Entry* entry = Found(key, length, hash)) return *entry;
     // Room first, so that an atom once made always finds its entry.
     if ((count_ + 1) * 2 > entries_.size()) Grow();
     KOVStringAtom atom = KOVStringProcs::NewStringAtom(key);
@@ -130,9 +152,20 @@ size_t AddressHome(const char* text, size_t mask) {
 
 }  // namespace
 
-KOVStringAtom KeyAtoms::OfText(const char* key) {
+KOVStringAtom KeyAtomSet::FindText(const char* key) const {
     // The text at that address is the text of an atom this set holds, so it
     // is that atom's key whatever the host does with other texts.
+    if (!byAddress_.empty()) {
+        const size_t mask = byAddress_.size() - 1;
+        for (size_t at = AddressHome(key, mask); byAddress_[at].text != nullptr;
+             at = (at + 1) & mask) {
+            if (byAddress_[at].text == key) return byAddress_[at].atom;
+        }
+    }
+    return Find(key, std::strlen(key));
+}
+
+KOVStringAtom KeyAtomSet::OfText(const char* key) {
     if (!byAddress_.empty()) {
         const size_t mask = byAddress_.size() - 1;
         for (size_t at = AddressHome(key, mask); byAddress_[at].text != nullptr;
@@ -152,7 +185,7 @@ KOVStringAtom KeyAtoms::OfText(const char* key) {
     return found.atom;
 }
 
-void KeyAtoms::GrowByAddress() {
+void KeyAtomSet::GrowByAddress() {
     std::vector<ByAddress> old(byAddress_.empty() ? 64 : byAddress_.size() * 2);
     old.swap(byAddress_);
     const size_t mask = byAddress_.size() - 1;
@@ -164,7 +197,7 @@ void KeyAtoms::GrowByAddress() {
     }
 }
 
-void KeyAtoms::Grow() {
+void KeyAtomSet::Grow() {
     std::vector<Entry> old(entries_.empty() ? 64 : entries_.size() * 2);
     old.swap(entries_);
     const size_t mask = entries_.size() - 1;
@@ -174,6 +207,39 @@ void KeyAtoms::Grow() {
         while (entries_[at].atom != nullptr) at = (at + 1) & mask;
         entries_[at] = entry;
     }
+}
+
+namespace {
+
+// The lasting set, released at shut-down and forgotten at process detach.
+// Its own destruction at process exit makes no host call either: the host
+// may be gone by then.
+struct LastingKeyAtoms : LazyTerminate {
+    ~LastingKeyAtoms() override { atoms.Forget(); }
+    void Terminate() override { atoms.Release(); }
+    void Abandon() override { atoms.Forget(); }
+    KeyAtomSet atoms;
+};
+LastingKeyAtoms gLasting;
+
+}  // namespace
+
+const KeyAtomSet& KeyAtoms::Lasting() {
+    return gLasting.atoms;
+}
+
+KOVStringAtom KeyAtoms::Of(const char* key, size_t length) {
+    KeyAtomSet& lasting = gLasting.atoms;
+    if (lasting.Count() < kLastingKeys) return lasting.Of(key, length);
+    if (KOVStringAtom kept = lasting.Find(key, length)) return kept;
+    return beyond_.Of(key, length);
+}
+
+KOVStringAtom KeyAtoms::OfText(const char* key) {
+    KeyAtomSet& lasting = gLasting.atoms;
+    if (lasting.Count() < kLastingKeys) return lasting.OfText(key);
+    if (KOVStringAtom kept = lasting.FindText(key)) return kept;
+    return beyond_.OfText(key);
 }
 
 }  // namespace PDFSettingsImpl

@@ -69,16 +69,16 @@ private:
     KOVContainer value_;
 };
 
-// The atoms of the keys met while reading or writing one settings text,
-// each made once and deleted with the set. Settings repeat the same few
-// dozen keys in every namespace dictionary, and making an atom for each
-// entry costs two host calls and a lookup in the host's table.
-class KeyAtoms {
+// A set of key atoms, each made once and deleted with the set. Settings
+// repeat the same few dozen keys in every namespace dictionary, and making
+// an atom for each entry costs two host calls and a lookup in the host's
+// table.
+class KeyAtomSet {
 public:
-    KeyAtoms() = default;
-    ~KeyAtoms();
-    KeyAtoms(const KeyAtoms&) = delete;
-    KeyAtoms& operator=(const KeyAtoms&) = delete;
+    KeyAtomSet() = default;
+    ~KeyAtomSet();
+    KeyAtomSet(const KeyAtomSet&) = delete;
+    KeyAtomSet& operator=(const KeyAtomSet&) = delete;
 
     // The atom of the zero-terminated key of that length; one that cannot
     // be made raises the out-of-memory exception.
@@ -87,6 +87,16 @@ public:
     // met before (a dictionary iterator's key): that is seen by its address,
     // without reading the text. Any other key is looked up as by Of.
     KOVStringAtom OfText(const char* key);
+    // The atom the set holds for the key, or none; nothing is made.
+    KOVStringAtom Find(const char* key, size_t length) const;
+    KOVStringAtom FindText(const char* key) const;
+
+    size_t Count() const { return count_; }
+    // Deletes every atom and empties the set.
+    void Release() noexcept;
+    // Empties the set without a host call: the host that made the atoms is
+    // gone.
+    void Forget() noexcept;
 
 private:
     struct Entry {
@@ -95,6 +105,7 @@ private:
         const char* text = nullptr;    // the atom's text
         size_t length = 0;
     };
+    const Entry* Found(const char* key, size_t length, uint64_t hash) const;
     const Entry& EntryOf(const char* key, size_t length);
     void Grow();
     void GrowByAddress();
@@ -108,6 +119,32 @@ private:
     };
     std::vector<ByAddress> byAddress_;
     size_t addressCount_ = 0;
+};
+
+// The key atoms of one reading or writing. The atoms of the first few
+// thousand distinct keys live until shut-down, shared by every reading and
+// writing, so that settings read or written again make none; keys beyond
+// those get atoms for this reading or writing alone, so that a text of
+// endless distinct keys cannot make the lasting set grow without end.
+class KeyAtoms {
+public:
+    KeyAtoms() = default;
+    KeyAtoms(const KeyAtoms&) = delete;
+    KeyAtoms& operator=(const KeyAtoms&) = delete;
+    KeyAtoms(KeyAtoms&&) = delete;
+    KeyAtoms& operator=(KeyAtoms&&) = delete;
+
+    // As KeyAtomSet's.
+    KOVStringAtom Of(const char* key, size_t length);
+    KOVStringAtom OfText(const char* key);
+
+    // The lasting set; for tests.
+    static const KeyAtomSet& Lasting();
+    // How many distinct keys the lasting set takes.
+    static constexpr size_t kLastingKeys = 4096;
+
+private:
+    KeyAtomSet beyond_;
 };
 
 }  // namespace PDFSettingsImpl

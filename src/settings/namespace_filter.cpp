@@ -37,13 +37,25 @@ bool IsForeign(const CPOSObject& element) {
 
 }  // namespace
 
-void RemoveForeignNamespaces(const CPOSDict& settings) {
-    CPOSArray elements = settings.GetArray("OtherNamespaces", /*lenient=*/true);
+void RemoveForeignNamespaces(CPOSDict& settings) {
+    const CPOSArray elements = settings.GetArray("OtherNamespaces", /*lenient=*/true);
     if (elements.IsEmpty()) return;
-    // From the end, so that a removal never shifts an element still to come.
-    for (uint32_t i = elements.Count(); i-- > 0;) {
-        if (IsForeign(elements.GetAt(i))) elements.Remove(i);
+    // The kept elements go into a new array, made at the first foreign one,
+    // which then takes the old one's place: removing them one by one would
+    // shift the rest of the array each time.
+    CPOSArray kept;
+    const uint32_t count = elements.Count();
+    for (uint32_t i = 0; i < count; ++i) {
+        const CPOSObject element = elements.GetAt(i);
+        if (IsForeign(element)) {
+            if (!kept.IsEmpty()) continue;
+            kept = CPOSArray::New();
+            for (uint32_t before = 0; before < i; ++before) kept.Append(elements.GetAt(before));
+        } else if (!kept.IsEmpty()) {
+            kept.Append(element);
+        }
     }
+    if (!kept.IsEmpty()) settings.Put("OtherNamespaces", kept);
 }
 
 }  // namespace PDFSettingsImpl

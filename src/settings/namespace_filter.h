@@ -22,10 +22,11 @@
 namespace PDFSettingsImpl {
 
 // Removes the elements of foreign origin from the OtherNamespaces array of
-// settings (a working copy: the array is changed in place). Settings without
-// such an array are left alone. A member that cannot be read raises
-// "CPOSArray::GetAt subscript failed".
-void RemoveForeignNamespaces(const CPOSDict& settings);
+// settings (a working copy: when any is foreign, the array is replaced by one
+// of the kept elements in their order). Settings without such an array are
+// left alone. A member that cannot be read raises "CPOSArray::GetAt
+// subscript failed".
+void RemoveForeignNamespaces(CPOSDict& settings);
 
 }  // namespace PDFSettingsImpl
 

@@ -101,7 +101,7 @@ KOV_T_NMT::CKOVStreamClient PDFSettingsObject::GetJobOptionsData() {
 
 CPOSArray PDFSettingsObject::SetSettings(const CPOSDict& changes) {
     CPOSDict merged;
-    CPOSArray findings = MergeSettings(schema_.Text(), settings_, changes, merged);
+    CPOSArray findings = MergeSettings(schema_, settings_, changes, merged);
     if (!merged.IsEmpty()) settings_ = std::move(merged);
     return findings;
 }
@@ -111,7 +111,7 @@ CPOSArray PDFSettingsObject::IsPDFSettingsValid() const {
 }
 
 CPOSArray PDFSettingsObject::Validate(const CPOSDict& settings) const {
-    return ValidateSettings(schema_.Text(), settings);
+    return ValidateSettings(schema_, settings);
 }
 
 void PDFSettingsObject::FollowFile(const SharedText& path, TimeStamp&& stamp) {

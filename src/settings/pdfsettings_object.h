@@ -1,6 +1,6 @@
 // The settings object behind every "PDFSettingsInterface" container.
 //
-// It owns one settings dictionary, a copy of the schema text it was made
+// It owns one settings dictionary, a share of the schema text it was made
 // with and, once it is tied to a file, that file's path and last-write time.
 // The entry points make the objects with new (the broker's Alloc) and the
 // container's release procedure deletes them:
@@ -23,19 +23,20 @@
 #include "frame/stream_client.h"
 #include "pos/pos_array.h"
 #include "pos/pos_dict.h"
-#include "settings/settings_text_block.h"
+#include "settings/shared_schema_text.h"
 
 namespace PDFSettingsImpl {
 
 class PDFSettingsObject : public KOV_T_NMT::CKOVClientBase {
 public:
-    // Holds a reference to the settings, unvalidated, and copies the schema
-    // text (none copies as an empty text). The schema is not parsed here.
+    // Holds a reference to the settings, unvalidated, and shares the schema
+    // text with every object of equal text (none stands for an empty text).
+    // The schema is not parsed here.
     PDFSettingsObject(const CPOSDict& settings, const char* schema);
     PDFSettingsObject(const PDFSettingsObject&) = delete;
     PDFSettingsObject& operator=(const PDFSettingsObject&) = delete;
-    // Frees the time stamp, the path, the schema copy and the settings, in
-    // that order.
+    // Frees the time stamp, the path, its hold on the schema text and the
+    // settings, in that order.
     virtual ~PDFSettingsObject();
 
     // Whether the file on disk changed since the object last read or wrote
@@ -72,7 +73,7 @@ protected:
 private:
     // Destroyed in reverse order: the time stamp first, the settings last.
     CPOSDict settings_;
-    SettingsTextBlock schema_;
+    SharedSchemaText schema_;
     SharedText path_;
     TimeStamp timeStamp_;
 };

@@ -3,7 +3,8 @@
 //   CPOSArray findings = ValidateSettings(schemaText, settings);
 //   if (findings.Count() == 0) ... valid
 //
-// The schema text is parsed anew on every call. The settings themselves are
+// The schema is parsed once and kept prepared for the validations after it
+// (prepared_schemas.h). The settings themselves are
 // never changed: a working copy is made, keys that the schema's
 // "PDFSettings" type does not declare are pruned from it (so the reader's
 // "TarvekData" never shows up), OtherNamespaces elements of foreign origin
@@ -24,16 +25,18 @@
 
 #include "pos/pos_array.h"
 #include "pos/pos_dict.h"
+#include "settings/shared_schema_text.h"
 
 namespace PDFSettingsImpl {
 
+CPOSArray ValidateSettings(const SharedSchemaText& schemaText, const CPOSDict& settings);
 CPOSArray ValidateSettings(const char* schemaText, const CPOSDict& settings);
 
 // The settings with every key of changes put in (whole values, shared with
 // changes, not copied), when that merge validates; the findings either way.
 // merged is left empty when there are findings.
-CPOSArray MergeSettings(const char* schemaText, const CPOSDict& settings, const CPOSDict& changes,
-                        CPOSDict& merged);
+CPOSArray MergeSettings(const SharedSchemaText& schemaText, const CPOSDict& settings,
+                        const CPOSDict& changes, CPOSDict& merged);
 
 }  // namespace PDFSettingsImpl
 

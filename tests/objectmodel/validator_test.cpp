@@ -381,14 +381,18 @@ TEST_F(ValidatorTest, BrokenDefinitionsAreFindingsNotCrashes) {
                   std::vector<std::string>{finding});
 }
 
-TEST_F(ValidatorTest, GivesUpWithAFindingOnSchemasThatMultiplyTheWork) {
-    // Each union tries the next one twice: 2^40 tests to refuse a string.
-    std::string schema = "<";
-    for (int i = 0; i < 40; ++i)
+// Definitions U0 ... U(depth-1), each a union that tries the next one twice,
+// and U(depth) an int: 2^depth tests to refuse a string as a U0.
+std::string DoublingUnions(int depth) {
+    std::string schema;
+    for (int i = 0; i < depth; ++i)
         schema += " U" + std::to_string(i) + " < category union set [ U" + std::to_string(i + 1) +
                   " U" + std::to_string(i + 1) + " ] >";
-    schema += " U40 < category int > >";
-    Ref validator = NewValidator(schema.c_str());
+    return schema + " U" + std::to_string(depth) + " < category int >";
+}
+
+TEST_F(ValidatorTest, GivesUpWithAFindingOnSchemasThatMultiplyTheWork) {
+    Ref validator = NewValidator(("<" + DoublingUnions(40) + " >").c_str());
     std::vector<std::string> got = Run(validator.get(), "U0", "x");
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(got.back(),
@@ -396,6 +400,44 @@ TEST_F(ValidatorTest, GivesUpWithAFindingOnSchemasThatMultiplyTheWork) {
               "found one that needs more");
     // A number passes at the first try of every union: no budget needed.
     EXPECT_TRUE(Run(validator.get(), "U0", "3").empty());
+}
+
+// A value text of an array of that many copies of one member text.
+std::string ArrayOf(int members, const std::string& member) {
+    std::string text = "[";
+    for (int i = 0; i < members; ++i) text += " " + member;
+    return text + " ]";
+}
+
+TEST_F(ValidatorTest, EachUnionDecisionHasTheWholeBudget) {
+    // Three retried tests for every member, 210 000 over the array: far more
+    // than one decision's budget, but no decision comes near it.
+    Ref validator = NewValidator(
+        "< Member < category union set [ S1 S2 S3 int ] > S1 < category string > "
+        "S2 < category string > S3 < category string > "
+        "Members < category array membertype Member > >");
+    EXPECT_TRUE(Run(validator.get(), "Members", ArrayOf(70'000, "7").c_str()).empty());
+}
+
+int64_t gLeafTests = 0;
+int32_t CountedRefusal(KOVContainer, void*, KOVSharedBuff) {
+    ++gLeafTests;
+    return 0;
+}
+
+TEST_F(ValidatorTest, ManyDecisionsJustWithinTheBudgetStillEndInLinearWork) {
+    // Each member's decision refuses it after 2^16 leaf tests, within one
+    // decision's budget; fifty of them would make 3.3 million.
+    Ref validator = NewValidator(
+        ("<" + DoublingUnions(16) + " Members < category array membertype U0 > >").c_str());
+    P().registerCheck(validator.get(), Atom("U16"), &CountedRefusal, nullptr);
+    gLeafTests = 0;
+    std::vector<std::string> got = Run(validator.get(), "Members", ArrayOf(50, "1").c_str());
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(),
+              "Members expected a schema whose unions can be decided in 64 retried type tests "
+              "per value, found one that needs more");
+    EXPECT_LT(gLeafTests, 300'000);
 }
 
 TEST_F(ValidatorTest, NoValueOrNoTypeNameIsAFindingNotAPass) {

@@ -354,6 +354,20 @@ TEST_F(Validation, ARealisticSettingsFileValidatesClean) {
     EXPECT_TRUE(findings.empty()) << Lines(findings);
 }
 
+TEST_F(Validation, ThirtyThousandNamespaceEntriesValidateClean) {
+    // The default settings' namespace dictionaries over and over, each one
+    // deciding the union of the per-application types.
+    CPOSDict settings = ValidatableDefaults();
+    const CPOSArray original = settings.GetArray("OtherNamespaces", false);
+    ASSERT_GT(original.Count(), 0u);
+    CPOSArray repeated = CPOSArray::New();
+    while (repeated.Count() < 30'000)
+        repeated.Append(original.GetAt(repeated.Count() % original.Count()));
+    settings.Put("OtherNamespaces", repeated);
+    const std::vector<Finding> findings = Validate(settings);
+    EXPECT_TRUE(findings.empty()) << Lines(findings).substr(0, 2000);
+}
+
 TEST_F(Validation, PlantedFaultsAreEachFoundAtTheirKeyPath) {
     const CPOSDict settings = ReadText(FileBytes(TestData("PrepressProofFaults.joboptions")));
     const std::vector<Finding> findings = Validate(settings);
