@@ -14,15 +14,18 @@
 #include "platform/registration_file_posix.h"
 #include "platform/wide_text_posix.h"
 #include "platform/wildcard_match_posix.h"
+#include "platform/xdg_folders_posix.h"
 
 namespace platform_posix {
 
 namespace {
 
-// Every byte of a regular file; false when it cannot be read.
+// Every byte of a regular file; false when it cannot be read. Opened
+// without waiting, so that a FIFO named like a registration file is refused
+// instead of holding every listing until some writer comes.
 bool ReadWholeFile(const std::string& path, std::string* bytes) {
     if (platform_faults::ShouldFail(platform_faults::Kind::RegistryFile)) return false;
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     struct stat info {};
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
@@ -64,14 +67,12 @@ bool IsRootKey(HKEY key) {
 }
 
 std::string RegistrationFolder(HKEY root) {
-    WCHAR folder[MAX_PATH] = {};
-    const int csidl = root == HKEY_CURRENT_USER ? CSIDL_APPDATA : CSIDL_COMMON_APPDATA;
-    if (SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) {
-        return std::string();
-    }
-    std::string path = Utf8FromWide(folder, WideLength(folder));
-    if (path.empty() || path.back() != '/') path += '/';
-    return path + "Orlix/registry/";
+    constexpr const char* kRegistryBelow = "Orlix/registry";
+    std::string path =
+        root == HKEY_CURRENT_USER ? UserConfigFolder() : CommonConfigFolderHolding(kRegistryBelow);
+    if (path.empty()) return std::string();
+    if (path.back() != '/') path += '/';
+    return path + kRegistryBelow + "/";
 }
 
 std::shared_ptr<RegistryKey> LoadHive(HKEY root) {

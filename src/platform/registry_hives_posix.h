@@ -1,7 +1,8 @@
 // The two roots of the registry, read from the registration files:
 // HKEY_CURRENT_USER from <user config>/Orlix/registry/*.reg and
 // HKEY_LOCAL_MACHINE from <common config>/Orlix/registry/*.reg, each file in
-// name order, a later one overriding an earlier one.
+// name order, a later one overriding an earlier one. The common folder is
+// the first entry of $XDG_CONFIG_DIRS that has an Orlix/registry folder.
 #ifndef PDFSETTINGS_PLATFORM_REGISTRY_HIVES_POSIX_H
 #define PDFSETTINGS_PLATFORM_REGISTRY_HIVES_POSIX_H
 

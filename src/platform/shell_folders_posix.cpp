@@ -1,55 +1,22 @@
 // SHGetFolderPathW over the XDG base directories: the user's application
-// data is $XDG_CONFIG_HOME or $HOME/.config, the common one the first entry
-// of $XDG_CONFIG_DIRS or /etc/xdg.
-#include <pwd.h>
+// data is $XDG_CONFIG_HOME or $HOME/.config; the common one is the first
+// entry of $XDG_CONFIG_DIRS that holds the component's settings folder, else
+// the first entry, else /etc/xdg.
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <new>
 #include <string>
 
 #include "platform/wide_text_posix.h"
 #include "platform/win_api.h"
+#include "platform/xdg_folders_posix.h"
 
 namespace {
 
-// Only absolute paths count; the XDG rules ignore relative ones.
-bool IsAbsolute(const char* path) {
-    return path != nullptr && path[0] == '/';
-}
-
-std::string HomeFolder() {
-    const char* home = std::getenv("HOME");
-    if (IsAbsolute(home)) return home;
-    const passwd* user = getpwuid(getuid());
-    if (user != nullptr && IsAbsolute(user->pw_dir)) return user->pw_dir;
-    return std::string();
-}
-
-std::string UserConfigFolder() {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    if (IsAbsolute(configHome)) return configHome;
-    const std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/.config";
-}
-
-std::string CommonConfigFolder() {
-    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
-    if (dirs != nullptr) {
-        const std::string list(dirs);
-        size_t start = 0;
-        while (start <= list.size()) {
-            size_t end = list.find(':', start);
-            if (end == std::string::npos) end = list.size();
-            std::string entry = list.substr(start, end - start);
-            if (IsAbsolute(entry.c_str())) return entry;
-            start = end + 1;
-        }
-    }
-    return "/etc/xdg";
-}
+// What the component looks for below the common folder. Windows answers one
+// folder; of the XDG list, the one that has the settings installed is meant.
+constexpr const char* kSettingsBelow = "Orlix/Orlix PDF/Settings";
 
 // Makes the folder and the folders above it; failures are left to the caller
 // to see when it uses the folder.
@@ -66,10 +33,10 @@ HRESULT FolderPath(int folder, LPWSTR path) {
     std::string found;
     switch (folder & ~CSIDL_FLAG_CREATE) {
         case CSIDL_APPDATA:
-            found = UserConfigFolder();
+            found = platform_posix::UserConfigFolder();
             break;
         case CSIDL_COMMON_APPDATA:
-            found = CommonConfigFolder();
+            found = platform_posix::CommonConfigFolderHolding(kSettingsBelow);
             break;
         default:
             return E_INVALIDARG;

@@ -1,10 +1,12 @@
 // What the settings list owes to the POSIX layer's own rules: the permission
-// bits that make a file writable, and its fault hook for folder searches.
+// bits that make a file writable, its fault hook for folder searches, and the
+// XDG folder list.
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "common/test_platform.h"
 #include "listing_fixture.h"
 #include "platform/platform_faults_posix.h"
 
@@ -44,6 +46,26 @@ TEST_F(SettingsListPosix, ASearchThatFailsEndsOnlyItsFolder) {
     const std::vector<Entry> cut = EntriesOf(List());
     platform_faults::Clear();
     EXPECT_EQ(cut, std::vector<Entry>(full.begin(), full.begin() + 2));
+}
+
+// A desktop session puts folders of its own before the system's: the shared
+// settings and the administrator's registration files are each found in the
+// first entry that holds them, which need not be the same one.
+TEST_F(SettingsListPosix, SharedSettingsAndAdminRegistryComeFromTheFirstXdgEntryHoldingThem) {
+    WriteSettingsFile(SharedFolder(), "Standard.joboptions");
+    WriteSettingsFile(UserFolder(), "Press Quality.joboptions");
+    const std::string admin = env.Root() + "/admin";
+    test_support::TempConfigEnv::WriteFile(
+        admin + "/Orlix/registry/admin.reg",
+        test_support::TempConfigEnv::Fixture("list_showhide_rows.reg"));
+    const std::string list = env.Root() + "/session::relative:" + env.CommonConfig() + ":" + admin +
+                             ":" + env.Root() + "/later";
+    test_support::SetEnvironment("XDG_CONFIG_DIRS", list.c_str());
+    EXPECT_EQ(EntriesOf(List()),
+              (std::vector<Entry>{EntryOf(SharedFolder(), "Standard.joboptions", 1, {},
+                                          "Webbery=0 Linbrook=0 Folion=1 Rastel=0"),
+                                  EntryOf(UserFolder(), "Press Quality.joboptions", 0, {},
+                                          "Webbery=0 Linbrook=1")}));
 }
 
 }  // namespace

@@ -56,6 +56,9 @@ TEST_F(DirectorySearch, QuestionMarkStarAndCaseFoldingBeyondAscii) {
     EXPECT_EQ(Names(Path("ärger.TXT"), &end), std::vector<WideString>{PLATFORM_TEXT("ÄRGER.txt")});
     EXPECT_EQ(Names(Path("σ.*"), &end), std::vector<WideString>{PLATFORM_TEXT("Σ.txt")});
     EXPECT_EQ(Names(Path("*2*"), &end), std::vector<WideString>{PLATFORM_TEXT("a22.txt")});
+    // A star with nothing left to match at the end of the name.
+    EXPECT_EQ(Names(Path("a1.txt*"), &end), std::vector<WideString>{PLATFORM_TEXT("a1.txt")});
+    EXPECT_EQ(Names(Path("A1*.TXT**"), &end), std::vector<WideString>{PLATFORM_TEXT("a1.txt")});
     EXPECT_EQ(Names(Path("*.TXT"), &end).size(), 4u);
 }
 

@@ -3,6 +3,7 @@
 // with, and a file that cannot be read is left out (Windows' registry is
 // live, and imports its files once).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -39,7 +40,11 @@ TEST_F(Registry, FilesThatCannotBeReadAreLeftOut) {
     env.CopyCommonRegistration("not_registration.reg", "05-no-header.reg");
     env.CopyCommonRegistration("override_base.reg", "20-base.reg");
     std::filesystem::create_directories(env.CommonRegistryFolder() + "/30-folder.reg");
-    // In name order: 05-no-header.reg, 20-base.reg, 30-folder.reg, kinds_v5.reg.
+    // Neither a FIFO, which no one writes, nor a device is read.
+    ASSERT_EQ(mkfifo((env.CommonRegistryFolder() + "/31-fifo.reg").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", env.CommonRegistryFolder() + "/32-device.reg");
+    // In name order: 05-no-header.reg, 20-base.reg, 30-folder.reg, 31-fifo.reg,
+    // 32-device.reg, kinds_v5.reg.
     struct Disarm {
         ~Disarm() { platform_faults::Clear(); }
     } disarm;

@@ -24,6 +24,8 @@ TEST_F(Registry, OpensKeysWithoutRegardToCase) {
     EXPECT_EQ(OpenStatus(HKEY_LOCAL_MACHINE, "SOFTWARE\\Orlix\\Doomed"), ERROR_FILE_NOT_FOUND)
         << "removed with everything below it";
     EXPECT_EQ(OpenStatus(HKEY_LOCAL_MACHINE, "\\SOFTWARE"), ERROR_BAD_PATHNAME);
+    // A run of backslashes inside the path separates as one does.
+    EXPECT_EQ(OpenStatus(HKEY_LOCAL_MACHINE, "SOFTWARE\\\\Orlix\\\\\\Kinds"), kSuccess);
     EXPECT_EQ(OpenStatus(HKEY_CURRENT_USER, "Software\\Elsewhere"), ERROR_FILE_NOT_FOUND)
         << "a common file's key of the user's root is not read";
     EXPECT_EQ(OpenStatus(reinterpret_cast<HKEY>(&env), "x"), ERROR_INVALID_HANDLE);

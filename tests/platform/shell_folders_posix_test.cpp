@@ -44,11 +44,36 @@ TEST_F(ShellFolders, UserFolderFallsBackToHomeConfig) {
     EXPECT_EQ(Folder(CSIDL_APPDATA), Wide(env.UserConfig())) << "no trailing separator";
 }
 
-TEST_F(ShellFolders, CommonFolderIsTheFirstXdgConfigDir) {
-    EXPECT_EQ(Folder(CSIDL_COMMON_APPDATA), Wide(env.CommonConfig()));
-    test_support::SetEnvironment("XDG_CONFIG_DIRS", (":relative:" + env.Root() + "/third").c_str());
-    EXPECT_EQ(Folder(CSIDL_COMMON_APPDATA), Wide(env.Root() + "/third"))
-        << "empty and relative entries are skipped";
+TEST_F(ShellFolders, CommonFolderIsTheFirstXdgConfigDirThatHoldsTheSettings) {
+    const std::string second = env.Root() + "/second";
+    const std::string third = env.Root() + "/third";
+    for (const std::string& entry : {second, third}) {
+        std::filesystem::create_directories(entry + "/Orlix/Orlix PDF/Settings");
+    }
+    // A folder named like the settings folder that is a file does not count.
+    std::filesystem::create_directories(env.Root() + "/first/Orlix/Orlix PDF");
+    platform_test::MakeFile(env.Root() + "/first/Orlix/Orlix PDF/Settings");
+    struct Case {
+        const char* name;
+        std::string list;
+        WideString expected;
+    };
+    const Case cases[] = {
+        {"the first entry has no settings", env.Root() + "/missing:" + second + ":" + third,
+         Wide(second)},
+        {"empty and relative entries are passed over",
+         "::relative/xdg:" + env.Root() + "/first:" + third, Wide(third)},
+        {"a trailing separator", env.Root() + ":" + second + "//", Wide(second)},
+        {"no entry has settings: the first absolute one",
+         "relative:" + env.Root() + "/missing:" + env.Root() + "/first",
+         Wide(env.Root() + "/missing")},
+        {"no absolute entry", ":relative:", PLATFORM_TEXT("/etc/xdg")},
+        {"an empty list", "", PLATFORM_TEXT("/etc/xdg")},
+    };
+    for (const Case& c : cases) {
+        test_support::SetEnvironment("XDG_CONFIG_DIRS", c.list.c_str());
+        EXPECT_EQ(Folder(CSIDL_COMMON_APPDATA), c.expected) << c.name;
+    }
     test_support::SetEnvironment("XDG_CONFIG_DIRS", nullptr);
     EXPECT_EQ(Folder(CSIDL_COMMON_APPDATA), PLATFORM_TEXT("/etc/xdg"));
 }
