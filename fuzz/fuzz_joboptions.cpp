@@ -1,17 +1,29 @@
 // Arbitrary bytes through the joboptions reader and writer.
 //
-// Whatever the bytes, reading ends with a dictionary or an error, and every
-// host value, atom, error and memory block is released afterwards. When the
-// dictionary can be written, the written text reads again, and the canonical
-// form settles: after reading and writing twice more, one further round
-// gives the same bytes. (A single round may still change a text: 0.000001 is
-// written 0.00000, which reads back as 0 and is then written 0.)
+// Reading ends with a dictionary or with one of the reader's own errors
+// (numbers 6 and 7); nothing else may leave it. Every dictionary that reads
+// is written, unless it holds what no text can carry (a trailer entry that
+// is no binary data, an infinite number), and then the writer must refuse
+// it; a writer that refuses a key or value by naming it ("... cannot be
+// written: ...") ends the round trip too, as documented. The written text
+// must read again, into the dictionary expected of it (round_trip.h: every
+// value as it was, numbers as their texts read, the trailer where the writer
+// puts it), and writing that dictionary must give the same text again: the
+// canonical text of the canonical text is itself.
+//
+// fuzz/regressions/joboptions holds the inputs of the writer faults this
+// target found (an empty trailer entry, one beginning with a blank or a
+// comment, five decimals that read as a whole number); they are replayed
+// with the seeds.
+//
+// Every host value, atom, error and memory block is released afterwards.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "frame/kov_broker.h"
 #include "frame/kov_exceptions.h"
@@ -20,21 +32,23 @@
 #include "joboptions/joboptions_reader.h"
 #include "joboptions/joboptions_writer.h"
 #include "pos/pos_dict.h"
+#include "round_trip.h"
 
 namespace {
 
 using KOV_T_NMT::CKOVStreamClient;
 
-[[noreturn]] void Fail(const char* what, const std::string& text) {
-    std::fprintf(stderr, "fuzz_joboptions: %s\n--- text (%zu bytes) ---\n", what, text.size());
+[[noreturn]] void Fail(const std::string& what, const std::string& text) {
+    std::fprintf(stderr, "fuzz_joboptions: %s\n--- text (%zu bytes) ---\n", what.c_str(),
+                 text.size());
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fprintf(stderr, "\n---\n");
     std::abort();
 }
 
-CKOVStreamClient StreamOf(const uint8_t* bytes, size_t size) {
+CKOVStreamClient StreamOf(const std::string& bytes) {
     CKOVStreamClient stream = CKOVStreamClient::NewPositionableMemoryStream();
-    if (size > 0) stream.Write(bytes, static_cast<uint32_t>(size));
+    if (!bytes.empty()) stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     stream.Seek(0, KOV_SEEK_START);
     return stream;
 }
@@ -54,60 +68,92 @@ std::string BytesOf(CKOVStreamClient& stream) {
     return bytes;
 }
 
-// The text of a dictionary; empty when writing failed. The one error a
-// written dictionary may raise is a "TarvekData" entry of another kind than
-// binary data, which a text can hold as an ordinary key.
-bool Write(CPOSDict& settings, std::string* text, const std::string& input) {
+const round_trip::Dict& HostDict(const CPOSDict& dict) {
+    return *kovhost::pos::As<round_trip::Dict>(dict.Handle());
+}
+
+// The reader's errors, the ones a text may end with: 6 (invalid file) and
+// 7 (a value of no known type). Their texts say which.
+bool IsReaderError(const std::exception& error) {
+    const std::string what = error.what();
+    return what == "Joboptions_To_CPOSDict joboptions file is invalid" ||
+           what == "GetValue for joboptions is unknow type";
+}
+
+// The dictionary of a text; false when the text does not read.
+bool Read(const std::string& text, CPOSDict* settings) {
+    try {
+        CKOVStreamClient stream = StreamOf(text);
+        *settings = PDFSettingsImpl::Joboptions_To_CPOSDict(stream);
+        return true;
+    } catch (const CPDFSettingsError& error) {
+        if (IsReaderError(error)) return false;
+        Fail(std::string("the reader failed with ") + error.what(), text);
+    } catch (const std::exception& error) {
+        Fail(std::string("the reader failed with ") + error.what(), text);
+    } catch (...) {
+        Fail("the reader let a non-standard exception out", text);
+    }
+}
+
+// What the writer made of a dictionary.
+struct Written {
+    enum Outcome {
+        kText,     // a text
+        kRefused,  // an empty text, or the downcast error of a trailer entry of another kind
+        kNamed,    // the error that names a key or value no text can carry so that it reads back
+    } outcome;
+    std::string text;
+};
+
+Written Write(CPOSDict& settings, const std::string& from) {
     try {
         CKOVStreamClient stream = PDFSettingsImpl::CPOSDict_To_Joboptions(settings);
-        *text = BytesOf(stream);
-        return !text->empty();
+        std::string text = BytesOf(stream);
+        return {text.empty() ? Written::kRefused : Written::kText, std::move(text)};
     } catch (const KOV_T_NMT::POSException&) {
-        return false;
+        return {Written::kRefused, std::string()};
     } catch (const CPDFSettingsError& error) {
-        // A key or value that no text can hold so that it reads back: the
-        // writer refuses it, naming it.
-        if (std::strstr(error.what(), " cannot be written: ") != nullptr) return false;
-        Fail(error.what(), input);
+        if (std::strstr(error.what(), " cannot be written: ") != nullptr)
+            return {Written::kNamed, std::string()};
+        Fail(std::string("the writer raised ") + error.what(), from);
     } catch (const std::exception& error) {
-        Fail(error.what(), input);
+        Fail(std::string("the writer raised ") + error.what(), from);
     } catch (...) {
-        Fail("the writer raised a non-standard exception", input);
+        Fail("the writer raised a non-standard exception", from);
     }
 }
 
-CPOSDict ReadWritten(const std::string& text) {
-    try {
-        CKOVStreamClient stream =
-            StreamOf(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-        return PDFSettingsImpl::Joboptions_To_CPOSDict(stream);
-    } catch (const std::exception& error) {
-        Fail((std::string("a written text does not read: ") + error.what()).c_str(), text);
-    } catch (...) {
-        Fail("a written text raised a non-standard exception", text);
-    }
+// A written text read back, into the dictionary expected of the written one,
+// and that dictionary written again: the text it gives.
+std::string Round(CPOSDict& written, const std::string& text, const std::string& input,
+                  CPOSDict* read) {
+    if (!Read(text, read)) Fail("a written text does not read", text);
+    const std::string difference =
+        round_trip::SettingsDifference(HostDict(written), HostDict(*read));
+    if (!difference.empty()) Fail("the text read back differs: " + difference, input);
+    Written again = Write(*read, text);
+    if (again.outcome != Written::kText)
+        Fail("a dictionary read from a written text cannot be written", text);
+    return again.text;
 }
 
-void RunOne(const uint8_t* data, size_t size) {
-    const std::string input(reinterpret_cast<const char*>(data), size);
+void RunOne(const std::string& input) {
     CPOSDict settings;
-    try {
-        CKOVStreamClient stream = StreamOf(data, size);
-        settings = PDFSettingsImpl::Joboptions_To_CPOSDict(stream);
-    } catch (const std::exception&) {
-        return;
-    } catch (...) {
-        Fail("the reader let a non-standard exception out", input);
+    if (!Read(input, &settings)) return;  // documented: a text that does not read
+    const bool unwritable = round_trip::Unwritable(HostDict(settings));
+    const Written written = Write(settings, input);
+    // Documented: a writer that names what it cannot write.
+    if (written.outcome == Written::kNamed) return;
+    if (written.outcome == Written::kRefused) {
+        if (unwritable) return;  // documented: what no text can carry
+        Fail("a dictionary that reads cannot be written", input);
     }
-    std::string texts[4];
-    if (!Write(settings, &texts[0], input)) return;
-    for (int round = 1; round < 4; ++round) {
-        CPOSDict again = ReadWritten(texts[round - 1]);
-        if (!Write(again, &texts[round], texts[round - 1])) {
-            Fail("a dictionary read from a written text cannot be written", texts[round - 1]);
-        }
-    }
-    if (texts[2] != texts[3]) Fail("the canonical text does not settle", input);
+    if (unwritable) Fail("the writer wrote what no text can carry", input);
+
+    CPOSDict read;
+    if (Round(settings, written.text, input, &read) != written.text)
+        Fail("the canonical text is not canonical: written again, it changed", input);
 }
 
 }  // namespace
@@ -118,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fprintf(stderr, "fuzz_joboptions: the component does not start\n");
         std::abort();
     }
-    RunOne(data, size);
+    RunOne(std::string(reinterpret_cast<const char*>(data), size));
     KOV_T_NMT::ShutDown();
     const kovhost::Books books = kovhost::GetBooks();
     if (!books.AllZero()) {

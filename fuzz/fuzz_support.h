@@ -8,7 +8,12 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
+
+#include <stdlib.h>
 
 #include "frame/lifecycle.h"
 #include "host/kovhost.h"
@@ -19,6 +24,50 @@ namespace fuzz_support {
 [[noreturn]] inline void Fail(const char* fuzzer, const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", fuzzer, what.c_str());
     std::abort();
+}
+
+// A new folder of the fuzzer's own in $TMPDIR (or /tmp). A run that ends on
+// a finding or on its time limit leaves it behind, since libFuzzer then runs
+// no destructors; scripts/fuzz.sh points TMPDIR into its scratch folder.
+inline std::string TemporaryFolder(const char* fuzzer) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(base != nullptr && *base == '/' ? base : "/tmp") + "/" + fuzzer + "-XXXXXX";
+    if (mkdtemp(&pattern[0]) == nullptr) Fail(fuzzer, "no temporary folder in " + pattern);
+    return pattern;
+}
+
+// HOME and the XDG configuration folders in a temporary folder of the
+// fuzzer's own, so that the catalogue finds nothing of the machine's; the
+// folder goes again when the process ends normally.
+class OwnConfiguration {
+public:
+    explicit OwnConfiguration(const char* fuzzer) : root_(TemporaryFolder(fuzzer)) {
+        setenv("HOME", (root_ + "/home").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", UserConfig().c_str(), 1);
+        setenv("XDG_CONFIG_DIRS", CommonConfig().c_str(), 1);
+    }
+    ~OwnConfiguration() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    OwnConfiguration(const OwnConfiguration&) = delete;
+    OwnConfiguration& operator=(const OwnConfiguration&) = delete;
+
+    const std::string& Root() const { return root_; }
+    std::string UserConfig() const { return root_ + "/config"; }
+    std::string CommonConfig() const { return root_ + "/xdg"; }
+    // The default settings folders below them.
+    std::string UserSettings() const { return UserConfig() + "/Orlix/Orlix PDF/Settings"; }
+    std::string SharedSettings() const { return CommonConfig() + "/Orlix/Orlix PDF/Settings"; }
+
+private:
+    std::string root_;
+};
+
+// A copy of the reports so far, which TakeReports forgets.
+inline std::vector<std::string> ReportsSoFar() {
+    return kovhost::ReportedErrors();
 }
 
 // The reports since the last call; forgotten afterwards.

@@ -3,6 +3,15 @@
 #include <algorithm>
 
 namespace kovhost::pos {
+namespace {
+
+int64_t gSteps = 0;
+
+}  // namespace
+
+int64_t DictionarySteps() {
+    return gSteps;
+}
 
 Dict::~Dict() {
     for (DictIterator* iterator : iterators_) iterator->dict_ = nullptr;
@@ -21,11 +30,14 @@ size_t Dict::Home(KOVStringAtom key) const {
 
 size_t Dict::Find(KOVStringAtom key) const {
     if (index_ == nullptr) {
-        for (size_t i = 0; i < slots_.size(); ++i)
+        for (size_t i = 0; i < slots_.size(); ++i) {
+            ++gSteps;
             if (slots_[i].key == key) return i;
+        }
         return slots_.size();
     }
     for (size_t at = Home(key);; at = (at + 1) & (indexCapacity_ - 1)) {
+        ++gSteps;
         const uint32_t entry = index_[at];
         if (entry == 0) return slots_.size();
         if (slots_[entry - 1].key == key) return entry - 1;
@@ -136,18 +148,19 @@ void Dict::Reindex() {
 
 void Dict::IndexInsert(size_t position) {
     size_t at = Home(slots_[position].key);
-    while (index_[at] != 0) at = (at + 1) & (indexCapacity_ - 1);
+    for (++gSteps; index_[at] != 0; ++gSteps) at = (at + 1) & (indexCapacity_ - 1);
     index_[at] = static_cast<uint32_t>(position + 1);
 }
 
 void Dict::IndexErase(size_t position) {
     size_t at = Home(slots_[position].key);
-    while (index_[at] != position + 1) at = (at + 1) & (indexCapacity_ - 1);
+    for (++gSteps; index_[at] != position + 1; ++gSteps) at = (at + 1) & (indexCapacity_ - 1);
     // Backward shift: later members of the probe run move into the gap when
     // their home allows it, so no tombstones pile up.
     size_t gap = at;
     for (size_t next = (gap + 1) & (indexCapacity_ - 1); index_[next] != 0;
          next = (next + 1) & (indexCapacity_ - 1)) {
+        ++gSteps;
         const size_t home = Home(slots_[index_[next] - 1].key);
         if (((next - home) & (indexCapacity_ - 1)) >= ((next - gap) & (indexCapacity_ - 1))) {
             index_[gap] = index_[next];
@@ -165,9 +178,11 @@ void Dict::Compact() {
         if (at < slots_.size() && slots_[at].key == nullptr) iterator->arrived_ = true;
         size_t before = 0;  // entries before it: its new position
         for (size_t i = 0; i < at; ++i) before += slots_[i].key != nullptr;
+        gSteps += static_cast<int64_t>(at);
         iterator->position_ = before;
     }
     size_t kept = 0;
+    gSteps += static_cast<int64_t>(slots_.size());
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i].key != nullptr) slots_[kept++] = slots_[i];
     slots_.resize(kept);
@@ -179,7 +194,10 @@ void Dict::Compact() {
 }
 
 size_t Dict::LiveFrom(size_t position) const {
-    while (position < slots_.size() && slots_[position].key == nullptr) ++position;
+    while (position < slots_.size() && slots_[position].key == nullptr) {
+        ++gSteps;
+        ++position;
+    }
     return position;
 }
 

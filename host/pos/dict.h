@@ -8,6 +8,7 @@
 #define KOVHOST_POS_DICT_H
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@
 namespace kovhost::pos {
 
 class DictIterator;
+
+// Every entry, index place and hole that dictionaries have looked at or moved
+// since the process started: the work behind their answers, which a test can
+// compare across sizes where a time would depend on the machine.
+int64_t DictionarySteps();
 
 class Dict final : public Value {
 public:

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "frame/kov_broker.h"
+#include "frame/kov_client_base.h"
 #include "frame/lifecycle.h"
 #include "frame/shared_buffer_holder.h"
 #include "frame/stream_client.h"
@@ -11,6 +14,12 @@
 using namespace KOV_T_NMT;
 
 namespace {
+
+// An object of the component's own, in broker memory: deleting it hands the
+// block to the broker's Free.
+struct ClientObject : CKOVVirtualClientBase {
+    int payload = 0;
+};
 
 // Runs in a child process of its own: starts the component, leaves it
 // holding cached tables, core errors and host references, then detaches (or
@@ -27,6 +36,12 @@ void StartHoldDetachAndExit(bool detachFirst) {
         static CKOVStreamClient stream(broker->NewStream(scripted::kStreamSignature));
         static CKOVSharedBuffer buffer = CKOVSharedBuffer::Make(4);
         static CKOVError error = CKOVError::Adopt(broker->NewError("held", "KOV", 1));
+        // Broker memory freed by static destructors: a scratch container over
+        // the broker's allocator and an object of a client class.
+        const int blocksBefore = broker->LiveBlocks();
+        static std::vector<char, KOVAllocator<char>> scratch(64);
+        static std::unique_ptr<ClientObject> object(new ClientObject);
+        if (broker->LiveBlocks() != blocksBefore + 2) std::exit(5);
         ProcessNotification(kProcessDetach);
         broker->DieOnAnyCall();
         if (SimpleStreamMethodCache().EntryCount() != 0) std::exit(4);

@@ -1,11 +1,10 @@
 // Dictionaries: insertion order, replacement in place, removal, iterators
 // that survive changes, and cost that grows linearly with the keys.
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "pos/dict.h"
 #include "pos_fixture.h"
 
 namespace {
@@ -150,12 +149,12 @@ TEST_F(ObjectModelTest, DeepGetFollowsDottedPaths) {
     EXPECT_EQ(P().deepGet(dict.get(), nullptr), nullptr);
 }
 
-// Time for n keys put, got, iterated and removed.
-double SecondsFor(int n) {
+// The dictionary steps for n keys put, got, iterated and removed.
+int64_t StepsFor(int n) {
     std::vector<std::string> names;
     names.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) names.push_back("key" + std::to_string(i * 7919 % n));
-    auto start = std::chrono::steady_clock::now();
+    const int64_t before = kovhost::pos::DictionarySteps();
     Ref dict(P().newDict());
     for (const std::string& name : names) {
         Atom key(name.c_str());
@@ -169,30 +168,28 @@ double SecondsFor(int n) {
     Ref it(P().newIterator(dict.get()));
     for (P().begin(it.get()); !P().isDone(it.get()); P().next(it.get())) ++count;
     EXPECT_EQ(count, names.size());
-    // Removing from the front is the worst case for a vector-backed order.
+    // Removing from the front is the worst case for a vector-backed order,
+    // and the finished iterator still has to be moved along each time the
+    // holes are squeezed out.
     for (const std::string& name : names) {
         Atom key(name.c_str());
         P().remove(dict.get(), key);
     }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(P().isDone(it.get()));
+    return kovhost::pos::DictionarySteps() - before;
 }
 
 TEST_F(ObjectModelTest, CostGrowsLinearlyWithTheKeys) {
-    SecondsFor(10000);  // warm up the allocator
-    // The fastest of several runs of each size: a busy machine only ever adds
-    // time, so the fastest run is the one closest to the work itself.
-    auto fastestOf = [this](int runs, int keys) {
-        double best = SecondsFor(keys);
-        for (int i = 1; i < runs; ++i) best = std::min(best, SecondsFor(keys));
-        return best;
-    };
-    const double small = fastestOf(5, 10000);
-    const double large = fastestOf(3, 100000);
-    // Linear is about 10; quadratic would be about 100. Generous for noisy machines.
-    EXPECT_LT(large / small, 35.0)
-        << "10 000 keys " << small << " s, 100 000 keys " << large << " s";
-    std::printf("dictionary: 10 000 keys %.4f s, 100 000 keys %.4f s, ratio %.1f\n", small, large,
-                large / small);
+    const int64_t small = StepsFor(10000);
+    const int64_t large = StepsFor(100000);
+    // Every key costs a few steps; how many more a larger index takes
+    // depends on where the atoms lie, which the index hashes (14 to 16 a key
+    // at 100 000 keys on Linux and Windows, against 13 at 10 000). Linear
+    // work gives a ratio of 10 to 13, quadratic work anywhere (a scan per
+    // key, holes squeezed on every removal) about 100.
+    EXPECT_GT(small, 10000 * 4) << "put, get and remove each look at the key's place";
+    EXPECT_LT(static_cast<double>(large) / static_cast<double>(small), 20.0)
+        << "10 000 keys " << small << " steps, 100 000 keys " << large << " steps";
 }
 
 }  // namespace
