@@ -164,44 +164,46 @@ std::string ProbeCreateIn(const std::string& folder) {
     return std::string();
 }
 
-bool FileLock::Acquire(const std::string& path, const std::function<void()>& onWait,
-                       std::string* reason) {
-    Release();
+FileLock::Step FileLock::LockOnce(const std::string& path, const std::function<void()>* onWait,
+                                  std::string* reason) {
     const std::wstring wide = Wide(path);
-    for (;;) {
-        HANDLE file = OpenShared(wide, GENERIC_READ);
-        if (file == INVALID_HANDLE_VALUE) {
-            *reason = SystemReason(GetLastError());
-            return false;
-        }
-        if (GetFileType(file) != FILE_TYPE_DISK) {
-            CloseHandle(file);
-            return true;
-        }
-        OVERLAPPED where{};
-        where.Offset = kLockOffsetLow;
-        where.OffsetHigh = kLockOffsetHigh;
-        BOOL locked =
-            LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where);
-        if (locked == 0 && GetLastError() == ERROR_LOCK_VIOLATION) {
-            if (onWait) onWait();
-            locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where);
-        }
-        if (locked == 0) {
-            *reason = SystemReason(GetLastError());
-            CloseHandle(file);
-            return false;
-        }
-        // The file another run put in place while this one waited is the one to lock.
-        HANDLE current = OpenShared(wide, 0);
-        const bool same = current != INVALID_HANDLE_VALUE && SameFile(file, current);
-        if (current != INVALID_HANDLE_VALUE) CloseHandle(current);
-        if (same) {
-            native_ = reinterpret_cast<intptr_t>(file);
-            return true;
-        }
-        CloseHandle(file);
+    HANDLE file = OpenShared(wide, GENERIC_READ);
+    if (file == INVALID_HANDLE_VALUE) {
+        *reason = SystemReason(GetLastError());
+        return Step::Failed;
     }
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        CloseHandle(file);
+        return Step::NotRegular;
+    }
+    OVERLAPPED where{};
+    where.Offset = kLockOffsetLow;
+    where.OffsetHigh = kLockOffsetHigh;
+    BOOL locked =
+        LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where);
+    if (locked == 0 && GetLastError() == ERROR_LOCK_VIOLATION) {
+        if (onWait == nullptr) {
+            CloseHandle(file);
+            return Step::Busy;
+        }
+        if (*onWait) (*onWait)();
+        locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &where);
+    }
+    if (locked == 0) {
+        *reason = SystemReason(GetLastError());
+        CloseHandle(file);
+        return Step::Failed;
+    }
+    // The file another run put in place while this one waited is the one to lock.
+    HANDLE current = OpenShared(wide, 0);
+    const bool same = current != INVALID_HANDLE_VALUE && SameFile(file, current);
+    if (current != INVALID_HANDLE_VALUE) CloseHandle(current);
+    if (!same) {
+        CloseHandle(file);
+        return Step::Replaced;
+    }
+    native_ = reinterpret_cast<intptr_t>(file);
+    return Step::Locked;
 }
 
 void FileLock::Release() {
@@ -284,41 +286,43 @@ std::string ProbeCreateIn(const std::string& folder) {
     return std::string();
 }
 
-bool FileLock::Acquire(const std::string& path, const std::function<void()>& onWait,
-                       std::string* reason) {
-    Release();
-    for (;;) {
-        // Non-blocking, so that opening a FIFO does not wait for a writer.
-        const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            *reason = std::strerror(errno);
-            return false;
-        }
-        struct stat locked {};
-        if (fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
-            close(fd);
-            return true;
-        }
-        int answer = flock(fd, LOCK_EX | LOCK_NB);
-        if (answer != 0 && errno == EWOULDBLOCK) {
-            if (onWait) onWait();
-            while ((answer = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-            }
-        }
-        if (answer != 0) {
-            *reason = std::strerror(errno);
-            close(fd);
-            return false;
-        }
-        // The file another run put in place while this one waited is the one to lock.
-        struct stat current {};
-        if (stat(path.c_str(), &current) == 0 && current.st_dev == locked.st_dev &&
-            current.st_ino == locked.st_ino) {
-            native_ = fd;
-            return true;
-        }
-        close(fd);
+FileLock::Step FileLock::LockOnce(const std::string& path, const std::function<void()>* onWait,
+                                  std::string* reason) {
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *reason = std::strerror(errno);
+        return Step::Failed;
     }
+    struct stat locked {};
+    if (fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+        close(fd);
+        return Step::NotRegular;
+    }
+    int answer = flock(fd, LOCK_EX | LOCK_NB);
+    if (answer != 0 && errno == EWOULDBLOCK) {
+        if (onWait == nullptr) {
+            close(fd);
+            return Step::Busy;
+        }
+        if (*onWait) (*onWait)();
+        while ((answer = flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+    }
+    if (answer != 0) {
+        *reason = std::strerror(errno);
+        close(fd);
+        return Step::Failed;
+    }
+    // The file another run put in place while this one waited is the one to lock.
+    struct stat current {};
+    if (stat(path.c_str(), &current) != 0 || current.st_dev != locked.st_dev ||
+        current.st_ino != locked.st_ino) {
+        close(fd);
+        return Step::Replaced;
+    }
+    native_ = fd;
+    return Step::Locked;
 }
 
 void FileLock::Release() {
@@ -327,5 +331,32 @@ void FileLock::Release() {
 }
 
 #endif
+
+bool FileLock::Acquire(const std::string& path, const std::function<void()>& onWait,
+                       std::string* reason) {
+    Release();
+    for (;;) {
+        const Step step = LockOnce(path, &onWait, reason);
+        if (step == Step::Replaced) continue;
+        // A file that is no regular file is never replaced, so it needs no lock.
+        return step != Step::Failed;
+    }
+}
+
+FileLock::Attempt FileLock::TryAcquire(const std::string& path, std::string* reason) {
+    Release();
+    switch (LockOnce(path, nullptr, reason)) {
+        case Step::Locked:
+            return Attempt::Locked;
+        case Step::NotRegular:
+            return Attempt::NotRegular;
+        case Step::Failed:
+            return Attempt::Failed;
+        case Step::Busy:
+        case Step::Replaced:
+            break;
+    }
+    return Attempt::Busy;
+}
 
 }  // namespace pdfsettings_tool

@@ -70,12 +70,25 @@ public:
     // lock; onWait runs before each wait. False with the system's
     // reason when the file cannot be opened or locked.
     bool Acquire(const std::string& path, const std::function<void()>& onWait, std::string* reason);
+
+    // What an attempt that does not wait came to. Busy: another run holds the
+    // lock, or put a new file in place while this one locked the old.
+    enum class Attempt { Locked, Busy, NotRegular, Failed };
+    // Locks the file only when that needs no waiting (a server must not hang
+    // on another run); Failed carries the system's reason.
+    Attempt TryAcquire(const std::string& path, std::string* reason);
     void Release();
     // Whether a lock is held: false after an Acquire of a file that is not a
     // regular file, which succeeds without locking.
     bool Held() const { return native_ != -1; }
 
 private:
+    enum class Step { Locked, Busy, Replaced, NotRegular, Failed };
+    // One open, lock and check of the path; waits for the lock (running
+    // onWait first) unless onWait is null.
+    Step LockOnce(const std::string& path, const std::function<void()>* onWait,
+                  std::string* reason);
+
     // The open file descriptor or handle; -1 (also Windows' invalid handle) for none.
     intptr_t native_ = -1;
 };

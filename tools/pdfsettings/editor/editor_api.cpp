@@ -4,6 +4,7 @@
 
 #include "diff_json.h"
 #include "editor_platform.h"
+#include "host_platform.h"
 #include "host_values.h"
 #include "output.h"
 #include "schema_json.h"
@@ -375,18 +376,22 @@ ApiAnswer EditorApi::Save(const std::string& body) {
         }
         ChangesOf(request);
         const std::string opened = OpenedBytes(id);
-        SettingsFileLock lock;
+        // The lock of every run that changes a settings file, taken without
+        // waiting: a file another run is changing is reported instead.
+        FileLock lock;
         std::string reason;
         switch (lock.TryAcquire(known.path, &reason)) {
-            case SettingsFileLock::Outcome::Locked:
+            case FileLock::Attempt::Locked:
                 break;
-            case SettingsFileLock::Outcome::Busy:
+            case FileLock::Attempt::NotRegular:
+                throw ApiError(409, known.path + ": not a regular file");
+            case FileLock::Attempt::Busy:
                 throw ApiError(409,
                                known.path +
                                    " is being changed by another run; nothing was saved, "
                                    "try again in a moment",
                                Json{{"reason", "locked"}});
-            case SettingsFileLock::Outcome::Failed:
+            case FileLock::Attempt::Failed:
                 throw ApiError(409, known.path + ": " + reason);
         }
         if (ReadRegularFile(known.path) != opened) {

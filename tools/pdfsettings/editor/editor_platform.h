@@ -1,7 +1,6 @@
 // What the editor needs of the operating system beyond the tool's own
-// platform layer: random bytes for its token, a settings file locked
-// against other runs, a file made only where none is, and the user's
-// browser. The POSIX implementation is editor_platform_posix.cpp; the Windows
+// platform layer: random bytes for its token, a file made only where none
+// is, and the user's browser. The POSIX implementation is editor_platform_posix.cpp; the Windows
 // build has no editor yet.
 #ifndef PDFSETTINGS_EDITOR_PLATFORM_H
 #define PDFSETTINGS_EDITOR_PLATFORM_H
@@ -13,29 +12,6 @@ namespace pdfsettings_tool {
 
 // Bytes from the system's random source; ToolError when it gives none.
 std::string SystemRandomBytes(size_t count);
-
-// The exclusive advisory lock that every run changing a settings file takes
-// (`set`, `fmt -i`, the editor's save): flock(2) on the file itself. The
-// editor never waits for it: a file another run is changing is reported
-// instead.
-class SettingsFileLock {
-public:
-    enum class Outcome { Locked, Busy, Failed };
-
-    SettingsFileLock() = default;
-    ~SettingsFileLock() { Release(); }
-    SettingsFileLock(const SettingsFileLock&) = delete;
-    SettingsFileLock& operator=(const SettingsFileLock&) = delete;
-
-    // A file is written by putting a new file in place of the old one, so the
-    // lock is only good while the path still names the file locked; Failed
-    // carries the system's reason.
-    Outcome TryAcquire(const std::string& path, std::string* reason);
-    void Release();
-
-private:
-    intptr_t native_ = -1;
-};
 
 // Makes a new empty file at the path, failing when any file is there;
 // empty, or the system's reason.

@@ -4,7 +4,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,44 +30,6 @@ std::string SystemRandomBytes(size_t count) {
     }
     close(fd);
     return bytes;
-}
-
-SettingsFileLock::Outcome SettingsFileLock::TryAcquire(const std::string& path,
-                                                       std::string* reason) {
-    Release();
-    // Non-blocking, so that a FIFO in a settings folder does not stop the server.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        *reason = std::strerror(errno);
-        return Outcome::Failed;
-    }
-    struct stat locked {};
-    if (fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
-        close(fd);
-        *reason = "not a regular file";
-        return Outcome::Failed;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int code = errno;
-        close(fd);
-        if (code == EWOULDBLOCK) return Outcome::Busy;
-        *reason = std::strerror(code);
-        return Outcome::Failed;
-    }
-    struct stat current {};
-    if (stat(path.c_str(), &current) != 0 || current.st_dev != locked.st_dev ||
-        current.st_ino != locked.st_ino) {
-        // Another run put a new file in place while this one locked the old.
-        close(fd);
-        return Outcome::Busy;
-    }
-    native_ = fd;
-    return Outcome::Locked;
-}
-
-void SettingsFileLock::Release() {
-    if (native_ != -1) close(static_cast<int>(native_));
-    native_ = -1;
 }
 
 std::string CreateNewFile(const std::string& path) {
