@@ -6,8 +6,10 @@
 #include "editor_platform.h"
 #include "host_platform.h"
 #include "host_values.h"
+#include "key_groups.h"
 #include "output.h"
 #include "schema_json.h"
+#include "settings_json.h"
 #include "tool_error.h"
 #include "unicode.h"
 #include "value_from_json.h"
@@ -97,7 +99,7 @@ Json FindingsJson(const std::vector<Finding>& findings) {
 }
 
 // The changed top-level keys of a request as one settings dictionary.
-Value ChangesOf(const Json& request) {
+Value ChangesOf(const SchemaInfo& schema, const Json& request) {
     const auto found = request.find("changes");
     if (found == request.end()) return Value::Dict();
     if (!found->is_object()) throw ApiError(400, "\"changes\" is an object of keys and values");
@@ -107,7 +109,8 @@ Value ChangesOf(const Json& request) {
             throw ApiError(400, "not a settings key that can be changed: " + entry.key());
         }
         try {
-            changes.entries.emplace_back(entry.key(), ValueFromJson(entry.value(), entry.key()));
+            changes.entries.emplace_back(entry.key(),
+                                         PageValue(schema, entry.value(), entry.key()));
         } catch (const ToolError& failure) {
             throw ApiError(400, failure.what());
         }
@@ -131,6 +134,26 @@ bool StartsWithFolder(const std::string& path, const std::string& folder) {
     return !folder.empty() && path.size() > folder.size() &&
            path.compare(0, folder.size(), folder) == 0 &&
            (path[folder.size()] == '/' || path[folder.size()] == '\\');
+}
+
+// Every type name a type's definition refers to: its member types, its keys'
+// types and the members of its union.
+std::vector<std::string> ReferencedTypes(const KeyInfo& info) {
+    std::vector<std::string> names;
+    for (const auto& constraint : info.constraints) {
+        const Value& value = constraint.second;
+        if (constraint.first == "membertype" || constraint.first == "set") {
+            if (value.IsString()) names.push_back(value.text);
+            for (const Value& member : value.members) {
+                if (member.IsString()) names.push_back(member.text);
+            }
+        } else if (constraint.first == "required" || constraint.first == "optional") {
+            for (const auto& entry : value.entries) {
+                if (entry.second.IsString()) names.push_back(entry.second.text);
+            }
+        }
+    }
+    return names;
 }
 
 }  // namespace
@@ -226,14 +249,42 @@ const std::string& EditorApi::OpenedBytes(const std::string& id) {
     return found->second;
 }
 
+// The keys of the standard schema with their sections and their defaults in
+// the page's form, and the definition of every type they reach, so that the
+// page can draw a control for any member of an array or dictionary.
 Json EditorApi::SchemaJson() {
     if (!schemaJson_) {
         const SchemaInfo& schema = session_.Schema();
         Json keys = Json::array();
+        std::vector<std::string> pending;
         for (const auto& entry : schema.SettingsKeys()) {
-            keys.push_back(SchemaKeyJson(schema.Describe(entry.first)));
+            const KeyInfo info = schema.Describe(entry.first);
+            Json key = SchemaKeyJson(info);
+            key["group"] = GroupOfKey(entry.first);
+            if (info.defaultValue != nullptr) {
+                key["default"] = PageJson(schema, *info.defaultValue, entry.first);
+            }
+            keys.push_back(key);
+            pending.push_back(info.type);
         }
-        schemaJson_ = keys;
+        Json types = Json::object();
+        while (!pending.empty()) {
+            const std::string name = pending.back();
+            pending.pop_back();
+            if (types.contains(name)) continue;
+            const KeyInfo info = schema.DescribeType(name);
+            Json type = SchemaKeyJson(info);
+            type.erase("key");
+            type["text"] = TakesText(schema, info);
+            types[BytesAsUtf8(name)] = type;
+            for (const std::string& referenced : ReferencedTypes(info))
+                pending.push_back(referenced);
+        }
+        Json groups = Json::array();
+        for (const KeyGroup& group : KeyGroups()) {
+            groups.push_back({{"id", group.id}, {"title", group.title}});
+        }
+        schemaJson_ = Json{{"keys", keys}, {"types", types}, {"groups", groups}};
     }
     return *schemaJson_;
 }
@@ -257,7 +308,7 @@ HostRef EditorApi::Edited(const std::string& bytes, const Json& request, Json* f
     } catch (const ToolError& failure) {
         throw ApiError(409, std::string("the file does not read as settings: ") + failure.what());
     }
-    const Value changes = ChangesOf(request);
+    const Value changes = ChangesOf(session_.Schema(), request);
     const HostRef merge = MakeHostValue(changes);
     *findings = FindingsJson(session_.Calls().Merge(working.get(), merge.get()));
     return working;
@@ -308,18 +359,22 @@ ApiAnswer EditorApi::Open(const std::string& id) {
         const Json findings = FindingsJson(session_.Calls().Validate(settings.get()));
         opened_[id] = bytes;
 
-        Json schema = SchemaJson();
+        const Json schema = SchemaJson();
         Json undeclared = Json::array();
         for (const auto& entry : value.entries) {
             if (entry.first == kTrailerKey) continue;
             bool declared = false;
-            for (const Json& key : schema) declared |= key["key"] == BytesAsUtf8(entry.first);
+            for (const Json& key : schema["keys"]) {
+                declared |= key["key"] == BytesAsUtf8(entry.first);
+            }
             if (!declared) undeclared.push_back(BytesAsUtf8(entry.first));
         }
         Json out = KnownJson(id, known);
-        out["settings"] = ToJson(value);
+        out["settings"] = PageJson(session_.Schema(), value, "");
         out["findings"] = findings;
-        out["schema"] = schema;
+        out["schema"] = schema["keys"];
+        out["types"] = schema["types"];
+        out["groups"] = schema["groups"];
         out["undeclared"] = undeclared;
         const Value* trailer = value.Find(kTrailerKey);
         out["trailer"] = trailer != nullptr ? ToJson(*trailer) : Json();
@@ -332,7 +387,7 @@ ApiAnswer EditorApi::Validate(const std::string& body) {
         const Json request = ParseBody(body);
         const std::string id = StringField(request, "id");
         Lookup(id);
-        ChangesOf(request);
+        ChangesOf(session_.Schema(), request);
         Json findings;
         const HostRef working = Edited(OpenedBytes(id), request, &findings);
         return ApiAnswer{200, Json{{"findings", findings}}};
@@ -346,7 +401,8 @@ ApiAnswer EditorApi::Diff(const std::string& body) {
         const Known known = Lookup(id);
         const std::string schema = session_.StandardSchema();
         const HostRef opened = session_.Calls().FromText(OpenedBytes(id), schema);
-        const Value edited = WithChanges(SettingsValue(session_, opened.get()), ChangesOf(request));
+        const Value edited = WithChanges(SettingsValue(session_, opened.get()),
+                                         ChangesOf(session_.Schema(), request));
 
         const std::string against = request.value("against", std::string("disk"));
         const std::string otherPath = against == "disk" ? known.path : Lookup(against).path;
@@ -374,7 +430,7 @@ ApiAnswer EditorApi::Save(const std::string& body) {
                            known.path + " is read-only: save the changes as a copy in your folder",
                            Json{{"reason", "read-only"}});
         }
-        ChangesOf(request);
+        ChangesOf(session_.Schema(), request);
         const std::string opened = OpenedBytes(id);
         // The lock of every run that changes a settings file, taken without
         // waiting: a file another run is changing is reported instead.
