@@ -346,6 +346,6 @@ export function makeControl(ctx, typeName, value, path, depth = 0) {
 export function valueText(value) {
   if (value === undefined) return '';
   if (isText(value)) return '"' + value.text + '"';
-  if (typeof value === 'string') return value;
+  if (typeof value === 'string') return value.startsWith('/') ? value.slice(1) : value;
   return JSON.stringify(value, (key, member) => (isText(member) ? member.text : member));
 }
