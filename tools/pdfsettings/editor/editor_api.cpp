@@ -4,6 +4,7 @@
 
 #include "diff_json.h"
 #include "editor_platform.h"
+#include "file_problems.h"
 #include "host_platform.h"
 #include "host_values.h"
 #include "key_groups.h"
@@ -348,6 +349,7 @@ ApiAnswer EditorApi::Catalogue() {
 ApiAnswer EditorApi::Open(const std::string& id) {
     return Serialised([&] {
         const Known known = Lookup(id);
+        const std::string file = FileIdentity(known.path);
         const std::string bytes = ReadRegularFile(known.path);
         HostRef settings;
         try {
@@ -358,6 +360,7 @@ ApiAnswer EditorApi::Open(const std::string& id) {
         const Value value = SettingsValue(session_, settings.get());
         const Json findings = FindingsJson(session_.Calls().Validate(settings.get()));
         opened_[id] = bytes;
+        openedFile_[id] = file;
 
         const Json schema = SchemaJson();
         Json undeclared = Json::array();
@@ -450,7 +453,9 @@ ApiAnswer EditorApi::Save(const std::string& body) {
             case FileLock::Attempt::Failed:
                 throw ApiError(409, known.path + ": " + reason);
         }
-        if (ReadRegularFile(known.path) != opened) {
+        // Bytes alike are not enough: a file put in the path's place (a link
+        // to a file elsewhere, say) is not the file that was opened.
+        if (FileIdentity(known.path) != openedFile_[id] || ReadRegularFile(known.path) != opened) {
             throw ApiError(409,
                            known.path +
                                " was changed on disk since it was opened; nothing was "
@@ -463,7 +468,8 @@ ApiAnswer EditorApi::Save(const std::string& body) {
             throw ApiError(422, "the changes have findings; nothing was saved",
                            Json{{"findings", findings}});
         }
-        session_.Calls().Write(working.get(), known.path);
+        WriteSettings(working.get(), known.path);
+        openedFile_[id] = FileIdentity(known.path);
         opened_[id] = ReadRegularFile(known.path);
         return ApiAnswer{200, Json{{"saved", BytesAsUtf8(known.path)}, {"id", id}}};
     });
@@ -483,10 +489,24 @@ void EditorApi::WriteNewFile(const std::string& path, KOVContainer settings) {
                        Json{{"reason", "exists"}});
     }
     try {
-        session_.Calls().Write(settings, path);
+        WriteSettings(settings, path);
     } catch (...) {
         RemoveFileQuietly(path);
         throw;
+    }
+}
+
+// The component writes a new file beside the old one and puts it in place
+// only when every byte is written, so a failed write leaves the file as it
+// was; its report says only "Error", the reason is looked for here.
+void EditorApi::WriteSettings(KOVContainer settings, const std::string& path) {
+    try {
+        session_.Calls().Write(settings, path);
+    } catch (const ToolError& failure) {
+        throw ApiError(500,
+                       path + ": " + WithWriteReason(path, failure.what()) +
+                           "; nothing was written, the file is as it was",
+                       Json{{"reason", "write"}});
     }
 }
 
