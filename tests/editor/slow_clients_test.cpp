@@ -70,7 +70,7 @@ TEST_F(SlowClients, CannotMakeTheEditorHoldHeadersWithoutEnd) {
     wait.tv_sec = 3;
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
     std::string lines;
-    while (lines.size() < 64 * 1024) lines += "X-" + std::string(90, 'a') + ": bbbb\r\n";
+    while (lines.size() < size_t{64} * 1024) lines += "X-" + std::string(90, 'a') + ": bbbb\r\n";
     constexpr size_t kOffered = size_t{64} * 1024 * 1024;
     size_t sent = 0;
     while (sent < kOffered) {

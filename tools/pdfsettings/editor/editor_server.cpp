@@ -100,7 +100,7 @@ private:
 // takes to arrive nor the number of its header lines): it is cut, and its
 // thread goes on to the next connection.
 constexpr auto kMaxConnectionAge = std::chrono::seconds(10);
-constexpr uint64_t kMaxConnectionBytes = kMaxRequestBody + 64 * 1024;
+constexpr uint64_t kMaxConnectionBytes = kMaxRequestBody + uint64_t{64} * 1024;
 constexpr auto kWatchInterval = std::chrono::milliseconds(250);
 
 // Looks at the open connections until Stop and cuts the ones over the bounds.
