@@ -23,6 +23,7 @@
 # Exit status: 0 all downward, 1 such includes, 2 a missing or malformed
 # table, or a folder with sources that the table does not name.
 set -uo pipefail
+export LC_ALL=C  # bytes, not characters; one order everywhere
 
 declare -A level  # room -> line number of its table, 0 the top line
 declare -A seams  # "FROM TO HEADER" -> 1
@@ -121,8 +122,23 @@ check_tree() {
     done < <(find "$tree" -mindepth 1 -maxdepth 1 -type d -print0)
     [ "$table_errors" -eq "$errors_before" ] || return 2
 
-    local found=0 file number kind path from dir target to header
+    # Every include of the tree as FILE, LINE, " or <, PATH. A file that
+    # cannot be read fails the check rather than pass unseen.
+    local includes
     # shellcheck disable=SC2016  # the awk program's own $0 and FNR
+    if ! includes=$(find "$tree" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' \
+        -o -name '*.cc' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 -r awk '
+        match($0, /^[ \t]*#[ \t]*include[ \t]*["<][^">]+[">]/) {
+            spec = substr($0, RSTART, RLENGTH)
+            sub(/^[ \t]*#[ \t]*include[ \t]*/, "", spec)
+            kind = substr(spec, 1, 1)
+            print FILENAME "\t" FNR "\t" kind "\t" substr(spec, 2, length(spec) - 2)
+        }'); then
+        table_error "$tree" "cannot read every source file"
+        return 2
+    fi
+
+    local found=0 file number kind path from dir target to header
     while IFS=$'\t' read -r file number kind path; do
         from=$(room_of "${file#"$tree"/}")
         dir=$(dirname "${file#"$tree"/}")
@@ -140,14 +156,7 @@ check_tree() {
         allowed "$from" "$to" "$header" && continue
         echo "$file:$number: $from includes $to/$header"
         found=1
-    done < <(find "$tree" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' -o -name '*.cc' \
-        -o -name '*.cpp' \) -print0 | sort -z | xargs -0 -r awk '
-        match($0, /^[ \t]*#[ \t]*include[ \t]*["<][^">]+[">]/) {
-            spec = substr($0, RSTART, RLENGTH)
-            sub(/^[ \t]*#[ \t]*include[ \t]*/, "", spec)
-            kind = substr(spec, 1, 1)
-            print FILENAME "\t" FNR "\t" kind "\t" substr(spec, 2, length(spec) - 2)
-        }')
+    done <<<"$includes"
     return $found
 }
 
