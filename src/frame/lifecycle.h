@@ -6,11 +6,14 @@
 // loaded or unloaded (reason as for a Windows DLL entry point).
 //
 // What a start registers with the broker belongs to the room above that
-// holds the entry points; it hands its register and unregister functions
-// over while the library loads (a namespace-scope object of its own), so
-// that nothing here names it:
+// holds the entry points. That room hands its register and unregister
+// functions over while the library loads, before any host can call, so that
+// nothing here names it:
 //
-//   const bool kHandedOver = (SetComponentInterfaces({&Register, &Unregister}), true);
+//   struct HandOverAtLoad {
+//       HandOverAtLoad() { SetComponentInterfaces({&Register, &Unregister}); }
+//   };
+//   const HandOverAtLoad kHandOverAtLoad;   // at namespace scope
 #ifndef PDFSETTINGS_FRAME_LIFECYCLE_H
 #define PDFSETTINGS_FRAME_LIFECYCLE_H
 
