@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "typed_value.h"
+#include "settings/typed_value.h"
 
 namespace {
 

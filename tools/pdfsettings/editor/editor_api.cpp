@@ -2,17 +2,17 @@
 
 #include <filesystem>
 
+#include "base/tool_error.h"
+#include "base/unicode.h"
 #include "diff_json.h"
 #include "editor_platform.h"
-#include "file_problems.h"
-#include "host_platform.h"
-#include "host_values.h"
+#include "host/host_values.h"
+#include "io/file_problems.h"
+#include "io/output.h"
 #include "key_groups.h"
-#include "output.h"
+#include "platform/host_platform.h"
 #include "schema_json.h"
 #include "settings_json.h"
-#include "tool_error.h"
-#include "unicode.h"
 #include "value_from_json.h"
 
 namespace pdfsettings_tool {

@@ -1,6 +1,6 @@
 #include "editor_platform.h"
 
-#include "tool_error.h"
+#include "base/tool_error.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -83,13 +83,13 @@ std::vector<OpenConnection> OpenConnections(int port) {
         if (getsockopt(socket, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening) {
             continue;
         }
-        sockaddr_in local {};
+        sockaddr_in local{};
         socklen_t length = sizeof local;
         if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
             local.sin_family != AF_INET || ntohs(local.sin_port) != port) {
             continue;
         }
-        tcp_info info {};
+        tcp_info info{};
         socklen_t infoSize = sizeof info;
         if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &infoSize) != 0) continue;
         found.push_back({socket, identity, info.tcpi_bytes_received});

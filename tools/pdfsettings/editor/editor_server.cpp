@@ -10,9 +10,9 @@
 #include <mutex>
 #include <thread>
 
+#include "base/tool_error.h"
 #include "editor_platform.h"
 #include "page_files.h"
-#include "tool_error.h"
 
 namespace pdfsettings_tool {
 namespace {

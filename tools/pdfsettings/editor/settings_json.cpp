@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "tool_error.h"
-#include "typed_value.h"
-#include "unicode.h"
+#include "base/tool_error.h"
+#include "base/unicode.h"
+#include "settings/typed_value.h"
 #include "value_from_json.h"
-#include "value_text.h"
+#include "values/value_text.h"
 
 namespace pdfsettings_tool {
 namespace {

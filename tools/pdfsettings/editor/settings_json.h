@@ -8,9 +8,9 @@
 
 #include <string>
 
-#include "schema_info.h"
-#include "value.h"
-#include "value_json.h"
+#include "settings/schema_info.h"
+#include "values/value.h"
+#include "values/value_json.h"
 
 namespace pdfsettings_tool {
 

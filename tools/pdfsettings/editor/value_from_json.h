@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "value.h"
-#include "value_json.h"
+#include "values/value.h"
+#include "values/value_json.h"
 
 namespace pdfsettings_tool {
 
