@@ -506,6 +506,39 @@ TEST_F(Editing, StoresTextInAnyLanguageAsSetDoesAndShowsItBackAsText) {
     EXPECT_EQ(reopened.second["settings"]["PDFXOutputIntentProfile"], "(caf\\351)");
 }
 
+// The writer keeps single precision and five decimals: a number that would
+// not read back as typed is a finding at its key path, as `set` refuses it,
+// and nothing is saved; nothing else in the same dictionary is reported.
+TEST_F(Editing, RefusesNumbersThatWouldNotReadBackAsTyped) {
+    ASSERT_EQ(Get("/api/settings/" + ids["Mine"]).first, 200);
+    const std::string before = tool_test::ReadFile(UserFile("Mine"));
+    const json dict = {
+        {"QFactor", 0.123456789}, {"HSamples", {2, 1, 1, 2}}, {"VSamples", {2, 1, 1, 2}}};
+    const json change = {{"id", ids["Mine"]},
+                         {"changes",
+                          {{"ColorImageDownsampleThreshold", 1.123456789},
+                           {"ColorImageDict", dict},
+                           {"ColorImageResolution", 120}}}};
+    // In the order of the changes as sent (this client sends keys sorted).
+    const auto validated = Post("/api/validate", change);
+    ASSERT_EQ(validated.first, 200);
+    const std::string note = " (numbers are stored in single precision with at most five decimals)";
+    const json expected = {
+        {{"Key", "ColorImageDict.QFactor"},
+         {"ErrorMsg", "cannot be stored as typed: it would read back as 0.12346" + note}},
+        {{"Key", "ColorImageDownsampleThreshold"},
+         {"ErrorMsg", "cannot be stored as typed: it would read back as 1.12346" + note}}};
+    EXPECT_EQ(validated.second["findings"], expected);
+    EXPECT_EQ(Post("/api/save", change).first, 422);
+    EXPECT_EQ(tool_test::ReadFile(UserFile("Mine")), before);
+
+    json fine = change;
+    fine["changes"]["ColorImageDownsampleThreshold"] = 1.12346;
+    fine["changes"]["ColorImageDict"]["QFactor"] = 0.5;
+    EXPECT_EQ(Post("/api/validate", fine).second["findings"], json::array());
+    EXPECT_EQ(Post("/api/save", fine).first, 200);
+}
+
 // Started for one file named on the command line, outside both folders.
 class EditingOneFile : public EditorTest {
 protected:

@@ -1,5 +1,6 @@
 #include "editor_api.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/tool_error.h"
@@ -12,8 +13,10 @@
 #include "key_groups.h"
 #include "platform/host_platform.h"
 #include "schema_json.h"
+#include "settings/settings_diff.h"
 #include "settings_json.h"
 #include "value_from_json.h"
+#include "values/value_text.h"
 
 namespace pdfsettings_tool {
 namespace {
@@ -84,6 +87,12 @@ std::string ReadRegularFile(const std::string& path) {
     } catch (const ToolError& failure) {
         throw ApiError(409, failure.what());
     }
+}
+
+bool HasNumber(const Value& value) {
+    return value.IsNumber() || std::any_of(value.members.begin(), value.members.end(), HasNumber) ||
+           std::any_of(value.entries.begin(), value.entries.end(),
+                       [](const auto& entry) { return HasNumber(entry.second); });
 }
 
 Value SettingsValue(Session& session, KOVContainer settings) {
@@ -312,7 +321,41 @@ HostRef EditorApi::Edited(const std::string& bytes, const Json& request, Json* f
     const Value changes = ChangesOf(session_.Schema(), request);
     const HostRef merge = MakeHostValue(changes);
     *findings = FindingsJson(session_.Calls().Merge(working.get(), merge.get()));
+    for (const Json& finding : NotStoredAsTyped(changes)) findings->push_back(finding);
     return working;
+}
+
+// The writer gives numbers single precision and at most five decimals, so a
+// value may not read back as it was typed: a finding at each key path where
+// the changes, written and read again, differ from what the page sent.
+Json EditorApi::NotStoredAsTyped(const Value& changes) {
+    Json findings = Json::array();
+    if (changes.entries.empty()) return findings;
+    const std::string schema = session_.StandardSchema();
+    const HostRef dict = MakeHostValue(changes);
+    const HostRef written = session_.Calls().FromDict(dict.get(), schema);
+    std::string text;
+    try {
+        text = session_.Calls().JobOptionsText(written.get());
+    } catch (const ToolError&) {
+        return findings;  // what cannot be written at all is the component's finding
+    }
+    const HostRef reread = session_.Calls().FromText(text, schema);
+    const Value back = SettingsValue(session_, reread.get());
+    for (const Difference& difference : DiffSettings(changes, back)) {
+        // The writer adds an empty page-device block, read back as a trailer.
+        if (difference.change == Difference::Change::Added) continue;
+        std::string message = "cannot be stored as typed: it would read back as " +
+                              (difference.change == Difference::Change::Removed
+                                   ? std::string("nothing")
+                                   : JoboptionsText(difference.newValue));
+        if (HasNumber(difference.oldValue)) {
+            message += " (numbers are stored in single precision with at most five decimals)";
+        }
+        findings.push_back(
+            {{"Key", BytesAsUtf8(difference.key)}, {"ErrorMsg", BytesAsUtf8(message)}});
+    }
+    return findings;
 }
 
 ApiAnswer EditorApi::Catalogue() {

@@ -58,6 +58,7 @@ private:
     Json SchemaJson();
     Json KnownJson(const std::string& id, const Known& known) const;
     HostRef Edited(const std::string& bytes, const Json& request, Json* findings);
+    Json NotStoredAsTyped(const Value& changes);
     void WriteNewFile(const std::string& path, KOVContainer settings);
     void WriteSettings(KOVContainer settings, const std::string& path);
 
