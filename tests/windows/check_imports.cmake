@@ -6,7 +6,9 @@ cmake_minimum_required(VERSION 3.22)
 file(GLOB BINARIES ${FOLDER}/*.dll ${FOLDER}/*.exe)
 list(APPEND BINARIES ${LIBRARY})
 list(REMOVE_DUPLICATES BINARIES)
-set(system_dlls kernel32.dll shell32.dll advapi32.dll user32.dll ole32.dll msvcrt.dll ucrtbase.dll)
+# ws2_32 and bcrypt: the editor's sockets and its token.
+set(system_dlls kernel32.dll shell32.dll advapi32.dll user32.dll ole32.dll msvcrt.dll ucrtbase.dll
+                ws2_32.dll bcrypt.dll)
 set(faults)
 foreach(binary IN LISTS BINARIES)
   execute_process(COMMAND ${OBJDUMP} -p ${binary} OUTPUT_VARIABLE headers RESULT_VARIABLE failed)

@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <iostream>
 #include <thread>
 
@@ -13,16 +12,6 @@
 #include "request_guard.h"
 
 namespace pdfsettings_tool {
-namespace {
-
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int) {
-    interrupted = 1;
-}
-
-}  // namespace
-
 CLI::App* AddEditCommand(CLI::App& app, EditOptions& options) {
     auto* command = app.add_subcommand(
         "edit", "Edit settings in the browser, served from this machine's loopback address");
@@ -48,13 +37,12 @@ int RunEdit(Session& session, const EditOptions& options) {
     if (!options.noBrowser && !browser.Open(address)) {
         std::cerr << "pdfsettings: no browser could be started; open the address above\n";
     }
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
+    const InterruptWatch interrupt;
     // A signal handler may only set a flag; this thread turns it into a stop.
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         while (!done) {
-            if (interrupted != 0 || server.QuitRequested()) {
+            if (interrupt.Requested() || server.QuitRequested()) {
                 server.Stop();
                 return;
             }
@@ -64,8 +52,6 @@ int RunEdit(Session& session, const EditOptions& options) {
     const bool served = server.Serve();
     done = true;
     watcher.join();
-    std::signal(SIGINT, SIG_DFL);
-    std::signal(SIGTERM, SIG_DFL);
     if (!served) throw ToolError("the editor's server stopped on a failure");
     std::cout << "pdfsettings: the editor stopped\n";
     return 0;

@@ -1,7 +1,7 @@
 // What the editor needs of the operating system beyond the tool's own
 // platform layer: random bytes for its token, a file made only where none
-// is, and the user's browser. The POSIX implementation is editor_platform_posix.cpp; the Windows
-// build has no editor yet.
+// is, the user's browser and Ctrl-C. One file for each system:
+// editor_platform_posix.cpp and editor_platform_windows.cpp.
 #ifndef PDFSETTINGS_EDITOR_PLATFORM_H
 #define PDFSETTINGS_EDITOR_PLATFORM_H
 
@@ -63,6 +63,18 @@ public:
 private:
     std::string folder_;
     std::string page_;
+};
+
+// Ctrl-C (and the system's other requests to stop) while the object lives:
+// the handler only notes it, and the command asks.
+class InterruptWatch {
+public:
+    InterruptWatch();
+    ~InterruptWatch();
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    bool Requested() const;
 };
 
 }  // namespace pdfsettings_tool
