@@ -31,6 +31,10 @@ start=$(seconds)
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 echo "windows: build $(elapsed "$start") s"
+if grep -q '^PDFSETTINGS_EDITOR_SERVES:INTERNAL=FALSE$' build/windows/CMakeCache.txt; then
+  echo "windows: pdfsettings edit is left out: no httplib.h (scripts/setup-debian.sh fetches it)" >&2
+  [ -n "${CI:-}" ] && exit 1
+fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/pdfsettings-wine.XXXXXX")
 export WINEPREFIX=$scratch/prefix
