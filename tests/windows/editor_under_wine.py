@@ -4,7 +4,7 @@
 A Wine program listens on the real loopback, so the requests go out from
 here as a browser's would. One user file of this run's own is opened,
 checked, refused with a value below its minimum, saved with a right one,
-and shown afterwards by `pdfsettings.exe show`; the page's Quit then ends
+refused once a copy of its bytes is put in its place, and shown afterwards by `pdfsettings.exe show`; the page's Quit then ends
 the editor with status 0. The file goes again afterwards.
 
     editor_under_wine.py WINE PDFSETTINGS_EXE SAMPLES_FOLDER
@@ -17,6 +17,7 @@ import os
 import re
 import select
 import shutil
+import signal
 import subprocess
 import sys
 import urllib.parse
@@ -54,20 +55,40 @@ mine_windows = user_windows + "\\" + name + ".joboptions"
 os.makedirs(user, exist_ok=True)
 shutil.copyfile(os.path.join(samples, "Screen Slides.joboptions"), mine)
 
-editor = None
-try:
-    editor = subprocess.Popen([wine, tool, "edit", "--no-browser"], env=environment,
-                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE)
-    ready, _, _ = select.select([editor.stdout], [], [], TIMEOUT)
+
+
+def start_editor(*options):
+    """The running editor, its port and its token, from its first line."""
+    started = subprocess.Popen([wine, tool, "edit", "--no-browser", *options], env=environment,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE)
+    ready, _, _ = select.select([started.stdout], [], [], TIMEOUT)
     if not ready:
+        started.kill()
         fail(f"no address line within {TIMEOUT} s")
-    line = editor.stdout.readline().decode("utf-8", "replace").rstrip("\r\n")
+    line = started.stdout.readline().decode("utf-8", "replace").rstrip("\r\n")
     address = re.fullmatch(
         r"pdfsettings: the editor answers at http://127\.0\.0\.1:(\d+)/\?token=([0-9a-f]{64})", line)
     if not address:
+        started.kill()
         fail(f"the first line is not the address with a token: {line!r}")
-    port, token = int(address.group(1)), address.group(2)
+    return started, int(address.group(1)), address.group(2)
+
+
+def stopped(process, how):
+    """Fails unless the editor ends with status 0 and says so."""
+    try:
+        rest, errors = process.communicate(timeout=TIMEOUT)
+    except subprocess.TimeoutExpired:
+        fail(f"the editor did not end after {how}")
+    rest = rest.decode("utf-8", "replace").replace("\r", "")
+    if process.returncode != 0 or "pdfsettings: the editor stopped" not in rest:
+        fail(f"after {how} the editor ended with {process.returncode}: {rest!r} {errors!r}")
+
+
+editor = None
+try:
+    editor, port, token = start_editor()
     host = f"127.0.0.1:{port}"
 
     found = {}
@@ -109,10 +130,21 @@ try:
          lambda body: body.get("findings") == []),
         ("save the right one", "POST", "/api/save", changes(120), {}, True, 200,
          lambda body: body.get("id") == found["id"]),
+        ("save after the file was replaced by a copy of its bytes", "POST", "/api/save",
+         changes(130), {}, True, 409, lambda body: body.get("reason") == "changed"),
         ("quit", "POST", "/api/quit", lambda: "{}", {}, True, 200,
          lambda body: body == {"stopping": True}),
     ]
+
+    def replace_by_copy():
+        shutil.copyfile(mine, mine + ".copy")
+        os.replace(mine + ".copy", mine)
+
+    # What happens on disk before a row's request.
+    before = {"save after the file was replaced by a copy of its bytes": replace_by_copy}
     for what, method, path, body, headers, with_token, status, holds in rows:
+        if what in before:
+            before[what]()
         path = path() if callable(path) else path
         body = body() if callable(body) else body
         sent = dict(headers)
@@ -132,19 +164,24 @@ try:
         if answer.status != status or not holds(parsed):
             fail(f"{what}: {method} {path} answered {answer.status} {text[:300]}")
 
-    try:
-        rest, errors = editor.communicate(timeout=TIMEOUT)
-    except subprocess.TimeoutExpired:
-        fail("the editor did not end after Quit")
-    rest = rest.decode("utf-8", "replace").replace("\r", "")
-    if editor.returncode != 0 or "pdfsettings: the editor stopped" not in rest:
-        fail(f"the editor ended with {editor.returncode}: {rest!r} {errors!r}")
+    stopped(editor, "Quit")
     editor = None
 
     status, shown, errors = run(tool, "show", "--json", mine_windows)
     if status != 0 or json.loads(shown).get("ColorImageResolution") != 120:
         fail(f"show of the saved file answered {status}: {shown[:300]} {errors}")
-    print(f"editor_under_wine: {len(rows)} requests answered, the saved file shows the change")
+
+    # A second editor cannot take the port of one that listens, and Ctrl-C
+    # (Wine turns the signal into the console's) stops an editor cleanly.
+    editor, port, token = start_editor()
+    status, out, errors = run(tool, "edit", "--no-browser", "--port", str(port))
+    if status != 2 or "is the port taken?" not in errors:
+        fail(f"a second editor on port {port} answered {status}: {out!r} {errors!r}")
+    editor.send_signal(signal.SIGINT)
+    stopped(editor, "Ctrl-C")
+    editor = None
+    print(f"editor_under_wine: {len(rows)} requests answered, the saved file shows the change, "
+          "the port is the editor's alone, Ctrl-C stops it")
 finally:
     if editor is not None:
         editor.kill()
