@@ -47,13 +47,29 @@ std::string Narrow(const std::wstring& wide) {
     return utf8;
 }
 
+// The system's message for an error code, without its line end and full
+// stop; the code itself where the system has no message for it.
+std::string SystemReason(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason = length > 0 && text != nullptr ? std::wstring(text, length) : L"";
+    if (text != nullptr) LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' ||
+                               reason.back() == L' ' || reason.back() == L'.')) {
+        reason.pop_back();
+    }
+    return reason.empty() ? "Windows error " + std::to_string(code) : Narrow(reason);
+}
+
 }  // namespace
 
 bool DynamicLibrary::Open(const std::string& path, std::string* reason) {
     Close();
     handle_ = LoadLibraryW(Wide(path).c_str());
     if (handle_ == nullptr) {
-        *reason = "Windows error " + std::to_string(GetLastError());
+        *reason = SystemReason(GetLastError());
         return false;
     }
     return true;
@@ -120,20 +136,6 @@ namespace {
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 constexpr DWORD kLockOffsetLow = 0xFFFFFFFE;
 
-std::string SystemReason(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring reason = length > 0 && text != nullptr ? std::wstring(text, length) : L"";
-    if (text != nullptr) LocalFree(text);
-    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' ||
-                               reason.back() == L' ' || reason.back() == L'.')) {
-        reason.pop_back();
-    }
-    return reason.empty() ? "Windows error " + std::to_string(code) : Narrow(reason);
-}
-
 HANDLE OpenShared(const std::wstring& path, DWORD access) {
     return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -150,6 +152,15 @@ bool SameFile(HANDLE a, HANDLE b) {
 }
 
 }  // namespace
+
+std::string OpenProblem(const std::string& path, bool forWriting) {
+    HANDLE file = CreateFileW(Wide(path).c_str(), forWriting ? FILE_APPEND_DATA : GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return SystemReason(GetLastError());
+    CloseHandle(file);
+    return std::string();
+}
 
 std::string ProbeCreateIn(const std::string& folder) {
     const std::wstring name =
@@ -275,6 +286,14 @@ int WriteStandardOutputBytes(const char* bytes, size_t count) {
 int CloseStandardOutput() {
     // EINTR leaves the descriptor closed on Linux; nothing was lost then.
     return close(STDOUT_FILENO) == 0 || errno == EINTR ? 0 : errno;
+}
+
+std::string OpenProblem(const std::string& path, bool forWriting) {
+    const int flags = (forWriting ? O_WRONLY | O_APPEND : O_RDONLY) | O_NONBLOCK | O_NOCTTY;
+    const int fd = open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
+    return std::string();
 }
 
 std::string ProbeCreateIn(const std::string& folder) {

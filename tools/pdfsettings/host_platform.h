@@ -47,6 +47,13 @@ int WriteStandardOutputBytes(const char* bytes, size_t count);
 // Closes standard output; 0, or the errno value the system answered.
 int CloseStandardOutput();
 
+// Why the file cannot be opened, in the system's own words; empty when it
+// can. For reading, or with forWriting for writing without changing it (no
+// creating, no truncating). On Windows the words are the system's message
+// for its error code, as its other programs give them. A FIFO is opened
+// without waiting for its other end.
+std::string OpenProblem(const std::string& path, bool forWriting);
+
 // Creates and at once removes a new empty file in the folder, to learn
 // whether files can be made there; empty, or the system's reason.
 std::string ProbeCreateIn(const std::string& folder);

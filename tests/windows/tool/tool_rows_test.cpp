@@ -1,0 +1,160 @@
+// The tool's table of command lines run by the Windows tool, with Windows
+// paths (a drive letter, backslashes) and the system's own reasons, and the
+// rows where the Windows tool answers otherwise than the POSIX one.
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "tool/command_cases.h"
+#include "tool_fixture.h"
+
+namespace {
+
+using tool_cases::Case;
+using windows_tool::Outcome;
+using windows_tool::SystemText;
+
+class Rows : public WindowsTool, public ::testing::WithParamInterface<Case> {
+protected:
+    void SetUp() override {
+        for (const char* sample : tool_cases::kCaseSamples) Copy(sample);
+        for (const tool_cases::CaseFile& file : tool_cases::kCaseFiles) {
+            const std::string path = Work() + "\\" + file.name;
+            WriteFile(path, file.text);
+            if (file.readOnly) {
+                ASSERT_TRUE(test_support::SetPermissions(path, 0444)) << path;
+            }
+        }
+        // A name beyond ASCII, given on the command line as UTF-16.
+        Copy("Screen Slides", "Folien \xC3\xA4\xE2\x82\xAC\xCE\xA9");
+    }
+
+    std::string Expanded(const std::string& text) const {
+        std::string forward = Work();
+        for (char& ch : forward) {
+            if (ch == '\\') ch = '/';
+        }
+        return tool_cases::Expand(text, {{"{work}/", Work() + "\\"},
+                                         {"{work}", Work()},
+                                         {"{work-forward}", forward},
+                                         {"{tool-folder}", windows_tool::ToolFolder()},
+                                         {"{no-file}", SystemText(ERROR_FILE_NOT_FOUND)},
+                                         {"{no-folder}", SystemText(ERROR_PATH_NOT_FOUND)},
+                                         {"{no-module}", SystemText(ERROR_MOD_NOT_FOUND)}});
+    }
+
+    void Answers(const Case& c) {
+        const std::string out = Expanded(c.out);
+        // Standard error is a text stream, its lines end as Windows' do;
+        // standard output carries bytes unchanged.
+        const std::string err = tool_cases::Expand(Expanded(c.err), {{"\n", "\r\n"}});
+        std::vector<std::string> args;
+        for (const std::string& arg : c.args) args.push_back(Expanded(arg));
+        const Outcome outcome = Tool(args);
+        EXPECT_EQ(outcome.status, static_cast<unsigned long>(c.status))
+            << outcome.out << outcome.err;
+        if (out.empty()) {
+            EXPECT_EQ(outcome.out, "");
+        } else {
+            EXPECT_NE(outcome.out.find(out), std::string::npos) << outcome.out;
+        }
+        if (err.empty()) {
+            EXPECT_EQ(outcome.err, "");
+        } else {
+            EXPECT_NE(outcome.err.find(err), std::string::npos) << outcome.err;
+        }
+    }
+};
+
+std::string RowName(const ::testing::TestParamInfo<Case>& row) {
+    std::string name = row.param.name;
+    for (char& ch : name) {
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
+}
+
+// The rows that every system answers alike.
+using Shared = Rows;
+
+TEST_P(Shared, AnswerAsOnEverySystem) {
+    Answers(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Shared, ::testing::ValuesIn(tool_cases::kCases), RowName);
+
+// The rows where Windows differs: its paths, its reasons, its library.
+using WindowsOnly = Rows;
+
+TEST_P(WindowsOnly, AnswerAsOnWindows) {
+    Answers(GetParam());
+}
+
+const Case kWindowsCases[] = {
+    {"check with forward slashes after the drive",
+     {"check", "{work-forward}/Screen Slides.joboptions"},
+     0,
+     "{work-forward}/Screen Slides.joboptions: valid\n",
+     ""},
+    {"check a name beyond ASCII",
+     {"check", "{work}/Folien \xC3\xA4\xE2\x82\xAC\xCE\xA9.joboptions"},
+     0,
+     "{work}/Folien \xC3\xA4\xE2\x82\xAC\xCE\xA9.joboptions: valid\n",
+     ""},
+    // A leading '/' is the current drive's root, never an option.
+    {"check a path from the drive's root",
+     {"check", "/no-such.joboptions"},
+     2,
+     "",
+     "pdfsettings: /no-such.joboptions: Error (cannot read: {no-file})\n"},
+    {"check a file of a missing folder",
+     {"check", "{work}/no/such.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/no/such.joboptions: Error (cannot read: {no-folder})\n"},
+    {"show a file of a missing folder",
+     {"show", "--json", "{work}/no/such.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/no/such.joboptions: Error (cannot read: {no-folder})\n"},
+    {"set a file of a missing folder",
+     {"set", "{work}/no/such.joboptions", "EndPage=2"},
+     2,
+     "",
+     "pdfsettings: {work}/no/such.joboptions: {no-folder}\n"},
+    {"a missing schema file",
+     {"check", "--schema", "{work}/none.txt", "{work}/Screen Slides.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/none.txt: {no-file}\n"},
+    {"a missing trailer file",
+     {"set", "--trailer", "{work}/no/trailer.ps", "{work}/Screen Slides.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/no/trailer.ps: {no-folder}\n"},
+    {"diff with a missing file",
+     {"diff", "{work}/Screen Slides.joboptions", "{work}/missing.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/missing.joboptions: Error (cannot read: {no-file})\n"},
+    {"version names the library beside the tool",
+     {"--version"},
+     0,
+     "pdfsettings 1.3.0\ncomponent 1.3.0 (66304, {tool-folder}\\pdfsettings.dll)\n",
+     ""},
+    {"a library that is not there",
+     {"--library", "{work}/none.dll", "dir"},
+     2,
+     "",
+     "pdfsettings: cannot load the component library (tried {work}\\none.dll): {no-module}\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, WindowsOnly, ::testing::ValuesIn(kWindowsCases), RowName);
+
+}  // namespace
