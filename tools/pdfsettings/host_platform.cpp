@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 #else
 #include <dlfcn.h>
@@ -113,12 +114,33 @@ void UseBinaryStandardStreams() {
 
 void IgnoreBrokenPipeSignal() {}
 
+namespace {
+
+// The system's error code of the last failed write or close of standard
+// output, for its words; 0 where the C runtime failed without asking it.
+DWORD lastOutputError = 0;
+
+// The errno value of a failed write or close, with the system's code kept.
+int OutputFailure(int number) {
+    lastOutputError = GetLastError();
+    // The C runtime does not answer EPIPE for every kind of pipe that lost its reader.
+    if (lastOutputError == ERROR_NO_DATA || lastOutputError == ERROR_BROKEN_PIPE) return EPIPE;
+    return number != 0 ? number : EIO;
+}
+
+}  // namespace
+
 int WriteStandardOutputBytes(const char* bytes, size_t count) {
     while (count > 0) {
         const unsigned piece = count > 0x40000000 ? 0x40000000u : static_cast<unsigned>(count);
+        SetLastError(0);
+        errno = 0;
         const int written = _write(_fileno(stdout), bytes, piece);
-        if (written < 0) return errno != 0 ? errno : EIO;
-        if (written == 0) return ENOSPC;
+        if (written < 0) return OutputFailure(errno);
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return OutputFailure(ENOSPC);
+        }
         bytes += written;
         count -= static_cast<size_t>(written);
     }
@@ -126,7 +148,9 @@ int WriteStandardOutputBytes(const char* bytes, size_t count) {
 }
 
 int CloseStandardOutput() {
-    return _close(_fileno(stdout)) == 0 ? 0 : errno;
+    SetLastError(0);
+    errno = 0;
+    return _close(_fileno(stdout)) == 0 ? 0 : OutputFailure(errno);
 }
 
 namespace {
@@ -152,6 +176,10 @@ bool SameFile(HANDLE a, HANDLE b) {
 }
 
 }  // namespace
+
+std::string StandardOutputFailureReason(int failure) {
+    return lastOutputError != 0 ? SystemReason(lastOutputError) : std::strerror(failure);
+}
 
 std::string OpenProblem(const std::string& path, bool forWriting) {
     HANDLE file = CreateFileW(Wide(path).c_str(), forWriting ? FILE_APPEND_DATA : GENERIC_READ,
@@ -286,6 +314,10 @@ int WriteStandardOutputBytes(const char* bytes, size_t count) {
 int CloseStandardOutput() {
     // EINTR leaves the descriptor closed on Linux; nothing was lost then.
     return close(STDOUT_FILENO) == 0 || errno == EINTR ? 0 : errno;
+}
+
+std::string StandardOutputFailureReason(int failure) {
+    return std::strerror(failure);
 }
 
 std::string OpenProblem(const std::string& path, bool forWriting) {

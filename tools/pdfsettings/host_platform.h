@@ -42,10 +42,13 @@ bool StandardOutputIsTerminal();
 void UseBinaryStandardStreams();
 // A write to a closed pipe answers an error (EPIPE) instead of ending the process.
 void IgnoreBrokenPipeSignal();
-// Writes every byte to standard output; 0, or the errno value of the failure.
+// Writes every byte to standard output; 0, or the errno value of the
+// failure: EPIPE on every system when the reader of a pipe has gone.
 int WriteStandardOutputBytes(const char* bytes, size_t count);
 // Closes standard output; 0, or the errno value the system answered.
 int CloseStandardOutput();
+// The system's words for the failure that either of the two answered last.
+std::string StandardOutputFailureReason(int failure);
 
 // Why the file cannot be opened, in the system's own words; empty when it
 // can. For reading, or with forWriting for writing without changing it (no
