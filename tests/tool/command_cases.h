@@ -6,6 +6,8 @@
 //   {work}       the work folder; the '/' after it is the system's separator
 //   {no-file}    the system's reason for a file that does not exist
 //   {no-folder}  its reason for a file in a folder that does not exist
+//   {long}       a file name longer than any the system makes, and
+//   {too-long}   the system's reason for such a name
 #ifndef TOOL_COMMAND_CASES_H
 #define TOOL_COMMAND_CASES_H
 
@@ -36,6 +38,9 @@ struct CaseFile {
     const char* text;
     bool readOnly;
 };
+
+// A file name of 300 letters.
+inline const std::string kLongName = std::string(296, 'a') + ".txt";
 
 // Copied from the samples into the work folder.
 inline const char* const kCaseSamples[] = {"Prepress Proof", "Screen Slides"};
@@ -184,6 +189,11 @@ inline const Case kCases[] = {
      2,
      "",
      "pdfsettings: {work}: Error (cannot write: Is a directory)\n"},
+    {"fmt to a name too long",
+     {"fmt", "{work}/Screen Slides.joboptions", "-o", "{work}/{long}"},
+     2,
+     "",
+     "pdfsettings: {work}/{long}: Error (cannot write: {too-long})\n"},
     // Refused even where the user may write it (root): the reason must still be told.
     {"set of a read-only file",
      {"set", "{work}/read-only.joboptions", "Binding=/Right"},

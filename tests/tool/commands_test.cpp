@@ -36,7 +36,9 @@ protected:
     std::string Expanded(const std::string& text) const {
         return tool_cases::Expand(text, {{"{work}", Work()},
                                          {"{no-file}", "No such file or directory"},
-                                         {"{no-folder}", "No such file or directory"}});
+                                         {"{no-folder}", "No such file or directory"},
+                                         {"{long}", tool_cases::kLongName},
+                                         {"{too-long}", "File name too long"}});
     }
 };
 

@@ -27,10 +27,10 @@ std::string ReadProblem(const std::string& path) {
     if (fs::is_directory(status)) return Reason(std::errc::is_a_directory);
     // Opening a FIFO to look would wait for a writer, and take its data.
     if (!error && !fs::is_regular_file(status)) return std::string();
-    // The system's own words for a missing or unreadable file.
-    const std::string problem = OpenProblem(path, false);
-    if (!problem.empty() || !error) return problem;
-    return error.message();
+    // The system's own words for a missing or unreadable file. What opens
+    // has no reason to be found here, even where it has no status (a Windows
+    // device such as NUL).
+    return OpenProblem(path, false);
 }
 
 std::string WriteProblem(const std::string& path) {
@@ -60,6 +60,10 @@ std::string WriteProblem(const std::string& path) {
         // Opened for appending and closed again: nothing of the file changes.
         const std::string problem = OpenProblem(path, true);
         if (!problem.empty()) return problem;
+    }
+    if (!exists) {
+        const std::string name = NameProblem(path);
+        if (!name.empty()) return name;
     }
     std::string created = ProbeCreateIn(folder.u8string());
     if (!created.empty()) return created;

@@ -190,6 +190,18 @@ std::string OpenProblem(const std::string& path, bool forWriting) {
     return std::string();
 }
 
+std::string NameProblem(const std::string& path) {
+    // Made new and gone again with its handle: no other file is touched.
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_EXISTS ? std::string() : SystemReason(error);
+    }
+    CloseHandle(file);
+    return std::string();
+}
+
 std::string ProbeCreateIn(const std::string& folder) {
     const std::wstring name =
         Wide(folder) + L"\\.pdfsettings-probe-" + std::to_wstring(GetCurrentProcessId());
@@ -325,6 +337,18 @@ std::string OpenProblem(const std::string& path, bool forWriting) {
     const int fd = open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return std::strerror(errno);
     close(fd);
+    return std::string();
+}
+
+std::string NameProblem(const std::string& path) {
+    // Any byte but '/' and NUL may stand in a name: only its length can be wrong.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    const size_t length = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest > 0 && length > static_cast<size_t>(longest)) return std::strerror(ENAMETOOLONG);
     return std::string();
 }
 

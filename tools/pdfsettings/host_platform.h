@@ -57,6 +57,11 @@ std::string StandardOutputFailureReason(int failure);
 // without waiting for its other end.
 std::string OpenProblem(const std::string& path, bool forWriting);
 
+// Why no file of this name can be made in its folder, in the system's words,
+// for a name that is not taken: too long, or characters the system refuses.
+// Empty when the name is fine. Changes nothing on disk that stays.
+std::string NameProblem(const std::string& path);
+
 // Creates and at once removes a new empty file in the folder, to learn
 // whether files can be made there; empty, or the system's reason.
 std::string ProbeCreateIn(const std::string& folder);

@@ -46,7 +46,24 @@ protected:
                                          {"{tool-folder}", windows_tool::ToolFolder()},
                                          {"{no-file}", SystemText(ERROR_FILE_NOT_FOUND)},
                                          {"{no-folder}", SystemText(ERROR_PATH_NOT_FOUND)},
-                                         {"{no-module}", SystemText(ERROR_MOD_NOT_FOUND)}});
+                                         {"{no-module}", SystemText(ERROR_MOD_NOT_FOUND)},
+                                         {"{bad-name}", SystemText(ERROR_INVALID_NAME)},
+                                         {"{long}", tool_cases::kLongName},
+                                         {"{too-long}", MakingRefused(tool_cases::kLongName)}});
+    }
+
+    // What the system answers when a file of this name is made in the work
+    // folder: a name too long is refused with an error that differs between
+    // Windows versions and Wine.
+    std::string MakingRefused(const std::string& name) const {
+        const std::wstring path = windows_tool::Wide(Work() + "\\" + name);
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            CloseHandle(file);
+            return "(the system made it)";
+        }
+        return SystemText(GetLastError());
     }
 
     void Answers(const Case& c) {
@@ -143,6 +160,14 @@ const Case kWindowsCases[] = {
      2,
      "",
      "pdfsettings: {work}/missing.joboptions: Error (cannot read: {no-file})\n"},
+    {"fmt to a name that Windows refuses",
+     {"fmt", "{work}/Screen Slides.joboptions", "-o", "{work}/bad<name>.joboptions"},
+     2,
+     "",
+     "pdfsettings: {work}/bad<name>.joboptions: Error (cannot write: {bad-name})\n"},
+    // A device that opens, though it has no file time: the component's
+    // words alone, no reason that would not be true.
+    {"check the null device gives no reason", {"check", "NUL"}, 2, "", " Invalid searchHandle\n"},
     {"version names the library beside the tool",
      {"--version"},
      0,
