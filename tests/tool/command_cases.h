@@ -11,6 +11,8 @@
 #ifndef TOOL_COMMAND_CASES_H
 #define TOOL_COMMAND_CASES_H
 
+#include <gtest/gtest.h>
+
 #include <ostream>
 #include <string>
 #include <utility>
@@ -57,6 +59,36 @@ inline const CaseFile kCaseFiles[] = {
      false},
     {"read-only.joboptions", "<< /Binding /Left >> settarvekparams\n", true},
 };
+
+// Makes the files of the work folder with the caller's means: copy(sample)
+// for each sample, write(name, text) for each file, then readOnly(name) for
+// a file that may not be written.
+template <typename Copy, typename Write, typename ReadOnly>
+void MakeCaseFiles(Copy copy, Write write, ReadOnly readOnly) {
+    for (const char* sample : kCaseSamples) copy(sample);
+    for (const CaseFile& file : kCaseFiles) {
+        write(file.name, file.text);
+        if (file.readOnly) readOnly(file.name);
+    }
+}
+
+// Checks what a run answered: the row's status, and each of its expanded
+// fragments in its stream, or nothing at all where the fragment is empty.
+template <typename Outcome>
+void ExpectAnswer(const Outcome& outcome, const Case& c, const std::string& out,
+                  const std::string& err) {
+    EXPECT_EQ(static_cast<int>(outcome.status), c.status) << outcome.out << outcome.err;
+    if (out.empty()) {
+        EXPECT_EQ(outcome.out, "");
+    } else {
+        EXPECT_NE(outcome.out.find(out), std::string::npos) << outcome.out;
+    }
+    if (err.empty()) {
+        EXPECT_EQ(outcome.err, "");
+    } else {
+        EXPECT_NE(outcome.err.find(err), std::string::npos) << outcome.err;
+    }
+}
 
 // The text with every placeholder replaced, in the order given.
 inline std::string Expand(std::string text,

@@ -26,12 +26,10 @@ using tool_cases::Case;
 class CommandCases : public Commands, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
-        for (const char* sample : tool_cases::kCaseSamples) Copy(sample);
-        for (const tool_cases::CaseFile& file : tool_cases::kCaseFiles) {
-            const std::string path = Work() + "/" + file.name;
-            WriteFile(path, file.text);
-            if (file.readOnly) ::chmod(path.c_str(), 0444);
-        }
+        tool_cases::MakeCaseFiles(
+            [this](const char* sample) { Copy(sample); },
+            [this](const char* name, const char* text) { WriteFile(Work() + "/" + name, text); },
+            [this](const char* name) { ::chmod((Work() + "/" + name).c_str(), 0444); });
     }
     std::string Expanded(const std::string& text) const {
         return tool_cases::Expand(text, {{"{work}", Work()},
@@ -48,18 +46,7 @@ TEST_P(CommandCases, AnswerAsDocumented) {
     const std::string err = Expanded(c.err);
     std::vector<std::string> args;
     for (const std::string& arg : c.args) args.push_back(Expanded(arg));
-    const Outcome outcome = Tool(args);
-    EXPECT_EQ(outcome.status, c.status) << outcome.out << outcome.err;
-    if (out.empty()) {
-        EXPECT_EQ(outcome.out, "");
-    } else {
-        EXPECT_NE(outcome.out.find(out), std::string::npos) << outcome.out;
-    }
-    if (err.empty()) {
-        EXPECT_EQ(outcome.err, "");
-    } else {
-        EXPECT_NE(outcome.err.find(err), std::string::npos) << outcome.err;
-    }
+    tool_cases::ExpectAnswer(Tool(args), c, out, err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandCases, ::testing::ValuesIn(tool_cases::kCases),

@@ -203,16 +203,7 @@ std::string NameProblem(const std::string& path) {
 }
 
 std::string ProbeCreateIn(const std::string& folder) {
-    const std::wstring name =
-        Wide(folder) + L"\\.pdfsettings-probe-" + std::to_wstring(GetCurrentProcessId());
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        return error == ERROR_FILE_EXISTS ? std::string() : SystemReason(error);
-    }
-    CloseHandle(file);
-    return std::string();
+    return NameProblem(folder + "\\.pdfsettings-probe-" + std::to_string(GetCurrentProcessId()));
 }
 
 FileLock::Step FileLock::LockOnce(const std::string& path, const std::function<void()>* onWait,

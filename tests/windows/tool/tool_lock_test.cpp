@@ -2,22 +2,17 @@
 // locks one byte far beyond the file's end with LockFileEx (Windows locks are
 // mandatory, so readers must not meet it). The test holds that byte itself,
 // so nothing depends on timing.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win_api.h"
 
 #include <memory>
 
+#include "common/wide_text.h"
 #include "tool_fixture.h"
 
 namespace {
 
+using test_support::WideFromUtf8;
 using windows_tool::Outcome;
-using windows_tool::Wide;
 
 constexpr const char* kWaiting = ": waiting for another run that is changing it\r\n";
 
@@ -29,7 +24,7 @@ constexpr DWORD kLockOffsetLow = 0xFFFFFFFE;
 class HeldLock {
 public:
     explicit HeldLock(const std::string& path)
-        : file_(CreateFileW(Wide(path).c_str(), GENERIC_READ,
+        : file_(CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
         EXPECT_NE(file_, INVALID_HANDLE_VALUE) << path;
@@ -61,8 +56,8 @@ protected:
         const Outcome changed = Tool({"set", "-", assignment}, ReadFile(file));
         ASSERT_EQ(changed.status, 0u) << changed.err;
         WriteFile(file + ".new", changed.out);
-        ASSERT_NE(ReplaceFileW(Wide(file).c_str(), Wide(file + ".new").c_str(), nullptr, 0, nullptr,
-                               nullptr),
+        ASSERT_NE(ReplaceFileW(WideFromUtf8(file).c_str(), WideFromUtf8(file + ".new").c_str(),
+                               nullptr, 0, nullptr, nullptr),
                   0)
             << "Windows error " << GetLastError();
     }

@@ -2,13 +2,7 @@
 // through the C runtime's _write, and a refused one ends the run with 2 and
 // the system's words, while a reader that has gone ends it quietly, as on
 // POSIX (it stopped listening on purpose).
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win_api.h"
 
 #include "tool_fixture.h"
 

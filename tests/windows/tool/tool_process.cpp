@@ -1,12 +1,7 @@
 #include "tool_process.h"
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "common/wide_text.h"
+#include "platform/win_api.h"
 
 #include <stdexcept>
 
@@ -80,28 +75,9 @@ std::wstring Quoted(const std::wstring& arg) {
 
 }  // namespace
 
-std::wstring Wide(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int size = static_cast<int>(utf8.size());
-    const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-    std::wstring wide(static_cast<size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), units);
-    return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int units = static_cast<int>(wide.size());
-    const int size =
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, utf8.data(), size, nullptr, nullptr);
-    return utf8;
-}
-
 std::wstring CommandLine(const std::wstring& program, const std::vector<std::string>& args) {
     std::wstring line = Quoted(program);
-    for (const std::string& arg : args) line += L" " + Quoted(Wide(arg));
+    for (const std::string& arg : args) line += L" " + Quoted(test_support::WideFromUtf8(arg));
     return line;
 }
 
@@ -109,7 +85,8 @@ std::string ToolFolder() {
     std::wstring path(32768, L'\0');
     const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     path.resize(length);
-    return Utf8(path.substr(0, path.find_last_of(L"\\/")));
+    const std::wstring folder = path.substr(0, path.find_last_of(L"\\/"));
+    return test_support::Utf8FromWide(folder.data(), folder.size());
 }
 
 std::string ToolPath() {
@@ -128,7 +105,7 @@ std::string SystemText(uint32_t code) {
         message.pop_back();
     }
     if (message.empty()) throw std::runtime_error("no message for " + std::to_string(code));
-    return Utf8(message);
+    return test_support::Utf8FromWide(message.data(), message.size());
 }
 
 Started::Started(const Invocation& invocation) {
@@ -147,9 +124,10 @@ Started::Started(const Invocation& invocation) {
             break;
         case Output::kReadOnly: {
             SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-            *outWrite.Out() = CreateFileW(Wide(invocation.readOnlyFile).c_str(), GENERIC_READ,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+            *outWrite.Out() =
+                CreateFileW(test_support::WideFromUtf8(invocation.readOnlyFile).c_str(),
+                            GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
             if (outWrite.Get() == INVALID_HANDLE_VALUE) Fail("CreateFileW");
             break;
         }
@@ -160,7 +138,7 @@ Started::Started(const Invocation& invocation) {
     startup.hStdInput = inRead.Get();
     startup.hStdOutput = outWrite.Get();
     startup.hStdError = errWrite.Get();
-    const std::wstring program = Wide(ToolPath());
+    const std::wstring program = test_support::WideFromUtf8(ToolPath());
     std::wstring line = CommandLine(program, invocation.args);
     PROCESS_INFORMATION started{};
     if (CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,

@@ -75,9 +75,6 @@ std::string ToolPath();
 // final full stop, as the tool prints a reason.
 std::string SystemText(uint32_t code);
 
-std::wstring Wide(const std::string& utf8);
-std::string Utf8(const std::wstring& wide);
-
 }  // namespace windows_tool
 
 #endif

@@ -1,16 +1,11 @@
 // The tool's table of command lines run by the Windows tool, with Windows
 // paths (a drive letter, backslashes) and the system's own reasons, and the
 // rows where the Windows tool answers otherwise than the POSIX one.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win_api.h"
 
 #include <gtest/gtest.h>
 
+#include "common/wide_text.h"
 #include "tool/command_cases.h"
 #include "tool_fixture.h"
 
@@ -23,14 +18,12 @@ using windows_tool::SystemText;
 class Rows : public WindowsTool, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
-        for (const char* sample : tool_cases::kCaseSamples) Copy(sample);
-        for (const tool_cases::CaseFile& file : tool_cases::kCaseFiles) {
-            const std::string path = Work() + "\\" + file.name;
-            WriteFile(path, file.text);
-            if (file.readOnly) {
-                ASSERT_TRUE(test_support::SetPermissions(path, 0444)) << path;
-            }
-        }
+        tool_cases::MakeCaseFiles(
+            [this](const char* sample) { Copy(sample); },
+            [this](const char* name, const char* text) { WriteFile(Work() + "\\" + name, text); },
+            [this](const char* name) {
+                EXPECT_TRUE(test_support::SetPermissions(Work() + "\\" + name, 0444)) << name;
+            });
         // A name beyond ASCII, given on the command line as UTF-16.
         Copy("Screen Slides", "Folien \xC3\xA4\xE2\x82\xAC\xCE\xA9");
     }
@@ -56,7 +49,7 @@ protected:
     // folder: a name too long is refused with an error that differs between
     // Windows versions and Wine.
     std::string MakingRefused(const std::string& name) const {
-        const std::wstring path = windows_tool::Wide(Work() + "\\" + name);
+        const std::wstring path = test_support::WideFromUtf8(Work() + "\\" + name);
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
@@ -73,19 +66,7 @@ protected:
         const std::string err = tool_cases::Expand(Expanded(c.err), {{"\n", "\r\n"}});
         std::vector<std::string> args;
         for (const std::string& arg : c.args) args.push_back(Expanded(arg));
-        const Outcome outcome = Tool(args);
-        EXPECT_EQ(outcome.status, static_cast<unsigned long>(c.status))
-            << outcome.out << outcome.err;
-        if (out.empty()) {
-            EXPECT_EQ(outcome.out, "");
-        } else {
-            EXPECT_NE(outcome.out.find(out), std::string::npos) << outcome.out;
-        }
-        if (err.empty()) {
-            EXPECT_EQ(outcome.err, "");
-        } else {
-            EXPECT_NE(outcome.err.find(err), std::string::npos) << outcome.err;
-        }
+        tool_cases::ExpectAnswer(Tool(args), c, out, err);
     }
 };
 
