@@ -83,6 +83,7 @@ protected:
 
     void ExpectCompletions(const std::vector<Row>& rows, bool toolOnPath) {
         std::vector<std::string> lines;
+        lines.reserve(rows.size());
         for (const Row& row : rows) lines.push_back(row.line);
         std::map<std::string, Completed> completed = Complete(lines, toolOnPath);
         EXPECT_EQ(loaded_, "loaded: _pdfsettings") << "compinit did not bind the completion";

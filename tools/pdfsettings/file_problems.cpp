@@ -56,15 +56,10 @@ std::string WriteProblem(const std::string& path) {
         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     if (exists && (status.permissions() & kWrite) == fs::perms::none)
         return "the file is read-only";
-    if (exists) {
-        // Opened for appending and closed again: nothing of the file changes.
-        const std::string problem = OpenProblem(path, true);
-        if (!problem.empty()) return problem;
-    }
-    if (!exists) {
-        const std::string name = NameProblem(path);
-        if (!name.empty()) return name;
-    }
+    // An existing file opened for appending and closed again: nothing of it
+    // changes. A new one's name is asked about as it stands.
+    std::string problem = exists ? OpenProblem(path, true) : NameProblem(path);
+    if (!problem.empty()) return problem;
     std::string created = ProbeCreateIn(folder.u8string());
     if (!created.empty()) return created;
     const fs::space_info space = fs::space(folder, error);
