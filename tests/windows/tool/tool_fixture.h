@@ -38,8 +38,12 @@ protected:
         return Checked(windows_tool::Run(invocation));
     }
 
+    // The checks every run gets: no host object left alive, and no escape
+    // codes, since every stream is a pipe or a file.
     static windows_tool::Outcome Checked(windows_tool::Outcome outcome) {
         EXPECT_NE(outcome.status, 3u) << "host objects left alive: " << outcome.err;
+        EXPECT_EQ(outcome.out.find('\x1b'), std::string::npos) << "escape codes in a pipe";
+        EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos) << "escape codes in errors";
         return outcome;
     }
 

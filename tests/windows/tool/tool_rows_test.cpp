@@ -164,3 +164,29 @@ const Case kWindowsCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, WindowsOnly, ::testing::ValuesIn(kWindowsCases), RowName);
 
 }  // namespace
+
+namespace {
+
+using SystemReasons = WindowsTool;
+
+// A file that another program holds open without sharing it: the reason is
+// the system's, whether the tool reads it or would write it.
+TEST_F(SystemReasons, AFileHeldWithoutSharing) {
+    const std::string file = Copy("Screen Slides");
+    HANDLE held = CreateFileW(test_support::WideFromUtf8(file).c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const std::string sharing = SystemText(ERROR_SHARING_VIOLATION);
+    const Outcome checked = Tool({"check", file});
+    EXPECT_EQ(checked.status, 2u);
+    EXPECT_NE(checked.err.find(file + ": Error (cannot read: " + sharing + ")\r\n"),
+              std::string::npos)
+        << checked.err;
+    const Outcome set = Tool({"set", file, "EndPage=2"});
+    EXPECT_EQ(set.status, 2u);
+    EXPECT_NE(set.err.find(file + ": " + sharing + "\r\n"), std::string::npos) << set.err;
+    CloseHandle(held);
+    EXPECT_EQ(Tool({"check", file}).status, 0u);
+}
+
+}  // namespace
