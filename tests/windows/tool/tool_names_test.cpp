@@ -4,6 +4,7 @@
 // and removes it, and the folders it made, afterwards.
 #include <filesystem>
 
+#include "common/temp_config_env.h"
 #include "tool_fixture.h"
 
 namespace {
@@ -14,13 +15,7 @@ using windows_tool::Outcome;
 class InstalledNames : public WindowsTool {
 protected:
     void SetUp() override {
-        const std::optional<test_support::ConfigFolders> system =
-            test_support::SystemConfigFolders();
-        ASSERT_TRUE(system.has_value());
-        ASSERT_FALSE(system->user.empty());
-        orlix_ = system->user + "\\Orlix";
-        madeOrlix_ = !fs::exists(fs::u8path(orlix_));
-        user_ = orlix_ + "\\Orlix PDF\\Settings";
+        user_ = env_.UserSettingsFolder();
         fs::create_directories(fs::u8path(user_));
         name_ = "wine-rows-" + std::to_string(test_support::CurrentProcessId()) +
                 " Folien \xC3\xA4\xE2\x82\xAC\xCE\xA9";
@@ -30,11 +25,12 @@ protected:
     void TearDown() override {
         std::error_code ignored;
         fs::remove(fs::u8path(file_), ignored);
-        if (madeOrlix_) test_support::RemoveTree(orlix_);
     }
 
-    std::string orlix_;
-    bool madeOrlix_ = false;
+    // The user's and the shared Orlix folders that the runs make (the tool
+    // makes the shared settings folder as well) go again afterwards: later
+    // tests take a folder that is there for one they must leave alone.
+    test_support::TempConfigEnv env_;
     std::string user_;
     std::string name_;
     std::string file_;
@@ -56,8 +52,8 @@ TEST_F(InstalledNames, StandForTheirFilesInTheUsersFolder) {
     EXPECT_NE(ReadFile(file_).find("  /EndPage 4\r\n"), std::string::npos);
 
     // An unknown name names the installed ones nearest to it.
-    const std::string near = name_.substr(0, name_.size() - 1);
-    const Outcome missing = Tool({"show", near});
+    const std::string nearName = name_.substr(0, name_.size() - 1);
+    const Outcome missing = Tool({"show", nearName});
     EXPECT_EQ(missing.status, 2u);
     EXPECT_NE(missing.err.find("(did you mean " + name_ + "?)"), std::string::npos) << missing.err;
 }

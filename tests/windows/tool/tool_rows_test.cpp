@@ -147,8 +147,13 @@ const Case kWindowsCases[] = {
      "",
      "pdfsettings: {work}/bad<name>.joboptions: Error (cannot write: {bad-name})\n"},
     // A device that opens, though it has no file time: the component's
-    // words alone, no reason that would not be true.
-    {"check the null device gives no reason", {"check", "NUL"}, 2, "", " Invalid searchHandle\n"},
+    // words alone, no reason that would not be true. (NUL in any folder is
+    // the device; a bare NUL would be looked up as an installed name too.)
+    {"check the null device gives no reason",
+     {"check", "{work}/NUL"},
+     2,
+     "",
+     " Invalid searchHandle\n"},
     {"version names the library beside the tool",
      {"--version"},
      0,
