@@ -7,10 +7,10 @@
 #include <regex>
 #include <sstream>
 
+#include "base/unicode.h"
 #include "command_cases.h"
-#include "file_time.h"
 #include "tool_fixture.h"
-#include "unicode.h"
+#include "values/file_time.h"
 
 namespace {
 
