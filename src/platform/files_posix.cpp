@@ -5,6 +5,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 
 #include <cerrno>
 #include <climits>
@@ -62,9 +65,31 @@ void SyncFolderOf(const std::string& path) {
     close(fd);
 }
 
-// Gives a file just made the template's permission bits, owner and group,
-// through its descriptor. False when the system refuses one of them.
-bool TakeTemplate(int fd, const struct stat& model) {
+// Gives a file just made the access list of the template (a POSIX ACL), the
+// rules beyond the permission bits that Windows keeps in the security
+// descriptor a template passes on. Without it the group bits, which then
+// stand for the list's mask, would open the file to its whole group and
+// shut out the users the list names. True when the template has none, or
+// its file system keeps none.
+bool TakeAccessList(int fd, int modelFd) {
+#if defined(__linux__)
+    static const char* const kAccessList = "system.posix_acl_access";
+    const ssize_t size = fgetxattr(modelFd, kAccessList, nullptr, 0);
+    if (size < 0) return errno == ENODATA || errno == ENOTSUP;
+    std::string list(static_cast<size_t>(size), '\0');
+    const ssize_t got = fgetxattr(modelFd, kAccessList, &list[0], list.size());
+    return got >= 0 && fsetxattr(fd, kAccessList, list.data(), static_cast<size_t>(got), 0) == 0;
+#else
+    static_cast<void>(fd);
+    static_cast<void>(modelFd);
+    return true;
+#endif
+}
+
+// Gives a file just made the template's permission bits, owner, group and
+// access list, through its descriptor. False when the system refuses one
+// of them.
+bool TakeTemplate(int fd, int modelFd, const struct stat& model) {
     struct stat made {};
     if (fstat(fd, &made) != 0) return false;
     if (made.st_uid != model.st_uid || made.st_gid != model.st_gid) {
@@ -73,7 +98,7 @@ bool TakeTemplate(int fd, const struct stat& model) {
         const gid_t group = made.st_gid != model.st_gid ? model.st_gid : static_cast<gid_t>(-1);
         if (fchown(fd, owner, group) != 0) return false;
     }
-    return fchmod(fd, model.st_mode & 07777) == 0;
+    return fchmod(fd, model.st_mode & 07777) == 0 && TakeAccessList(fd, modelFd);
 }
 
 // The flags of open(2) for the access asked for. A handle without access
@@ -106,12 +131,14 @@ HANDLE OpenWide(LPCWSTR fileName, DWORD desiredAccess, DWORD creationDisposition
         return INVALID_HANDLE_VALUE;
     }
     struct stat model {};
+    int modelFd = -1;
     if (templateFile != nullptr) {
         const platform_posix::OpenFile* from = platform_posix::FindOpenFile(templateFile);
         if (from == nullptr) {
             Fail(ERROR_INVALID_HANDLE);
             return INVALID_HANDLE_VALUE;
         }
+        modelFd = from->fd;
         if (fstat(from->fd, &model) != 0) {
             FailFromErrno();
             return INVALID_HANDLE_VALUE;
@@ -153,7 +180,7 @@ HANDLE OpenWide(LPCWSTR fileName, DWORD desiredAccess, DWORD creationDisposition
         FailFromErrno(path.c_str());
         return INVALID_HANDLE_VALUE;
     }
-    if (fromTemplate && !TakeTemplate(fd, model)) {
+    if (fromTemplate && !TakeTemplate(fd, modelFd, model)) {
         close(fd);
         unlink(path.c_str());
         Fail(ERROR_ACCESS_DENIED);
