@@ -413,7 +413,7 @@ void RunOne(const host_side::Procedures& procs, const std::string& input) {
     const Ref made(host_values::Builder(values, SettingsKeys()).TopDictionary());
     if (!made) Fail(kFuzzer, "no host dictionary");
     // The host dictionary's reference came with it; the holder took another.
-    host_procs::P().release(made.Get());
+    host_procs::P().containers.release(made.Get());
 
     Ref settingsText;  // the settings read, for NewFromDict
     if (fromFile) {

@@ -38,29 +38,29 @@ void RoundTrip(KOVContainer value) {
     std::string written = kovhost::pos::WriteNotation(*parsed);
     KOVContainer again = P().createFromText(written.c_str(), &error);
     Require(again != nullptr, "a written value that does not read back");
-    P().addRef(again);
+    P().containers.addRef(again);
     Require(kovhost::pos::IsEqual(*parsed, *kovhost::pos::Value::FromHandle(again)),
             "a written value that reads back different");
-    P().release(again);
+    P().containers.release(again);
 }
 
 void SelfValidate(KOVContainer dict) {
     KOVContainer validator = P().newValidator(dict);
     Require(validator != nullptr, "no validator for a dictionary");
-    P().addRef(validator);
+    P().containers.addRef(validator);
     P().validateSchema(validator, &CheckFinding);
     KOVContainer iterator = P().newIterator(dict);
-    P().addRef(iterator);
+    P().containers.addRef(iterator);
     int types = 0;
     for (P().begin(iterator); !P().isDone(iterator) && types < 4; P().next(iterator), ++types) {
-        KOVStringAtom type = P().newAtom(P().curKey(iterator));
+        KOVStringAtom type = P().strings.newAtom(P().curKey(iterator));
         int32_t valid = P().validate(validator, dict, type, &CheckFinding);
         Require(valid == 0 || valid == 1, "an answer that is neither 0 nor 1");
         P().validate(validator, P().get(dict, type), type, &CheckFinding);
-        P().deleteAtom(type);
+        P().strings.deleteAtom(type);
     }
-    P().release(iterator);
-    P().release(validator);
+    P().containers.release(iterator);
+    P().containers.release(validator);
 }
 
 }  // namespace
@@ -72,10 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (value == nullptr) {
         Require(error != nullptr && *error != '\0', "a failure without a message");
     } else {
-        P().addRef(value);
+        P().containers.addRef(value);
         RoundTrip(value);
         if (kovhost::pos::Value::FromHandle(value)->Type() == POS_TYPE_DICT) SelfValidate(value);
-        P().release(value);
+        P().containers.release(value);
     }
     Require(kovhost::GetBooks().AllZero(), "something left alive");
     return 0;

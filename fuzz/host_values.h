@@ -62,7 +62,7 @@ private:
 
     // The value with one reference of the caller's, or none.
     static KOVContainer Held(KOVContainer made) {
-        if (made != nullptr) P().addRef(made);
+        if (made != nullptr) P().containers.addRef(made);
         return made;
     }
 
@@ -78,10 +78,10 @@ private:
     void Put(KOVContainer dict, const std::string& key, int depth) {
         KOVContainer value = Value(depth);
         if (value == nullptr) return;
-        KOVStringAtom atom = P().newAtom(key.c_str());
+        KOVStringAtom atom = P().strings.newAtom(key.c_str());
         if (atom != nullptr) P().put(dict, atom, value);
-        P().deleteAtom(atom);
-        P().release(value);
+        P().strings.deleteAtom(atom);
+        P().containers.release(value);
     }
 
     double Number() {
@@ -145,7 +145,7 @@ private:
                     KOVContainer member = Value(depth + 1);
                     if (member == nullptr) continue;
                     P().append(array, member);
-                    P().release(member);
+                    P().containers.release(member);
                 }
                 return array;
             }

@@ -3,7 +3,6 @@
 #include <climits>
 
 #include "frame/kov_broker.h"
-#include "frame/registration.h"
 #include "kov/pdfsettings.h"
 
 namespace {
@@ -14,13 +13,14 @@ int32_t gStartupCount = 0;
 // initialisation answers that the component is not running rather than
 // pretending it was started already.
 bool gStartFailed = false;
+// Handed over by the entry points' room while the library loads; constant
+// initialised, so it is in place before any load-time code runs.
+KOV_T_NMT::ComponentInterfaces gInterfaces = {nullptr, nullptr};
 
 int32_t StartFirst(KOVBootstrapProc bootstrap) {
     try {
         if (!KOV_T_NMT::StartUp(bootstrap)) return 0;
-        if (!KOV_T_NMT::RegisterComponentInterfaces(KOV_T_NMT::ActiveRegistrationPlan())) {
-            return 0;
-        }
+        if (gInterfaces.registerAll == nullptr || !gInterfaces.registerAll()) return 0;
         return 1;
     } catch (...) {
         return 0;
@@ -53,7 +53,7 @@ extern "C" void PDFSettingsTerminate(void) {
     if (--gStartupCount != 0) return;
     gStartFailed = false;
     try {
-        KOV_T_NMT::UnregisterComponentInterfaces();
+        if (gInterfaces.unregisterAll != nullptr) gInterfaces.unregisterAll();
     } catch (...) {
     }
     try {
@@ -63,6 +63,10 @@ extern "C" void PDFSettingsTerminate(void) {
 }
 
 namespace KOV_T_NMT {
+
+void SetComponentInterfaces(const ComponentInterfaces& interfaces) {
+    gInterfaces = interfaces;
+}
 
 int32_t ProcessNotification(uint32_t reason) {
     if (reason == kProcessDetach) DetachCleanUp();

@@ -15,7 +15,7 @@
 #ifndef PDFSETTINGS_SETTINGS_STANDARD_TEXTS_H
 #define PDFSETTINGS_SETTINGS_STANDARD_TEXTS_H
 
-#include "platform/platform_export.h"
+#include "frame/component_export.h"
 
 namespace PDFSettingsImpl {
 

@@ -7,8 +7,8 @@
 #include "frame/kov_broker.h"
 #include "frame/lazy_terminate.h"
 #include "frame/lifecycle.h"
-#include "frame/registration.h"
 #include "frame/stream_client.h"
+#include "interface/registration.h"
 #include "kov/pdfsettings.h"
 #include "scripted_broker.h"
 

@@ -12,7 +12,7 @@
 
 #include "frame/kov_broker.h"
 #include "frame/lifecycle.h"
-#include "frame/settings_container.h"
+#include "interface/settings_container.h"
 #include "interface_fixture.h"
 #include "pos/pos_wrappers.h"
 

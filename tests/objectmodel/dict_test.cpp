@@ -78,8 +78,8 @@ TEST_F(ObjectModelTest, PutTakesItsOwnReferenceAndGetLends) {
         Put(dict.get(), "k", value);
     }
     ASSERT_EQ(P().number(Get(dict.get(), "k")), 7.0);  // still alive through the dictionary
-    EXPECT_EQ(P().addRef(value), 2);                   // Get took none
-    P().release(value);
+    EXPECT_EQ(P().containers.addRef(value), 2);        // Get took none
+    P().containers.release(value);
     Atom k("k");
     P().remove(dict.get(), k);
     EXPECT_EQ(kovhost::GetBooks().containers, 1);

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "books.h"
+#include "bound_procs.h"
 #include "kov/kov.h"
 #include "kovhost.h"
 
@@ -21,15 +23,33 @@ T Bind(const char* interfaceName, const char* methodName, const char* procTypeNa
     return proc;
 }
 
+// The object model's procedures, and the core ones its tests call beside them.
+struct Pos : kovhost::bound::ObjectModelProcs {
+    kovhost::bound::ContainerProcs containers;
+    kovhost::bound::StringProcs strings;
+    kovhost::bound::SharedBufferProcs buffers;
+
+    // "interface/method" of every procedure the broker lacks.
+    std::vector<std::string> AllMissing() const {
+        std::vector<std::string> all = Missing();
+        for (const kovhost::bound::Table* table :
+             std::initializer_list<const kovhost::bound::Table*>{&containers, &strings, &buffers})
+            all.insert(all.end(), table->Missing().begin(), table->Missing().end());
+        return all;
+    }
+};
+
+inline const Pos& P() {
+    static const Pos pos;
+    return pos;
+}
+
 // The value methods, found by a value's signature as the component finds them.
 template <typename T>
 T Method(KOVContainer value, const char* method, const char* procType) {
-    auto getMethod =
-        Bind<KOVGetMethodV3Proc>(KOV_CONTAINER_INTERFACE, "GetMethod", KOV_GET_METHOD_PROC);
-    auto newAtom =
-        Bind<KOVNewStringAtomProc>(KOV_STRING_INTERFACE, "NewStringAtom", KOV_NEW_STRING_ATOM_PROC);
-    auto deleteAtom = Bind<KOVDeleteStringAtomProc>(KOV_STRING_INTERFACE, "DeleteStringAtom",
-                                                    KOV_DELETE_STRING_ATOM_PROC);
+    const auto getMethod = P().containers.getMethod;
+    const auto newAtom = P().strings.newAtom;
+    const auto deleteAtom = P().strings.deleteAtom;
     KOVStringAtom methodAtom = newAtom(method);
     KOVStringAtom typeAtom = newAtom(procType);
     KOVProc proc = nullptr;
@@ -40,124 +60,16 @@ T Method(KOVContainer value, const char* method, const char* procType) {
     return reinterpret_cast<T>(proc);
 }
 
-struct Pos {
-    KOVAddRefContainerV2Proc addRef = Bind<KOVAddRefContainerV2Proc>(
-        KOV_CONTAINER_INTERFACE, "AddRef", KOV_ADD_REF_CONTAINER_PROC);
-    KOVReleaseContainerProc release = Bind<KOVReleaseContainerProc>(
-        KOV_CONTAINER_INTERFACE, "Release", KOV_RELEASE_CONTAINER_PROC);
-    KOVNewStringAtomProc newAtom =
-        Bind<KOVNewStringAtomProc>(KOV_STRING_INTERFACE, "NewStringAtom", KOV_NEW_STRING_ATOM_PROC);
-    KOVDeleteStringAtomProc deleteAtom = Bind<KOVDeleteStringAtomProc>(
-        KOV_STRING_INTERFACE, "DeleteStringAtom", KOV_DELETE_STRING_ATOM_PROC);
-    KOVSharedBuffAddRefProc bufferAddRef = Bind<KOVSharedBuffAddRefProc>(
-        KOV_SHARED_BUFF_INTERFACE, "AddRef", KOV_SHARED_BUFF_ADD_REF_PROC);
-    KOVSharedBuffReleaseProc bufferRelease = Bind<KOVSharedBuffReleaseProc>(
-        KOV_SHARED_BUFF_INTERFACE, "Release", KOV_SHARED_BUFF_RELEASE_PROC);
-    KOVSharedBuffGetBufferProc bufferBytes = Bind<KOVSharedBuffGetBufferProc>(
-        KOV_SHARED_BUFF_INTERFACE, "GetBuffer", KOV_SHARED_BUFF_GET_BUFFER_PROC);
-    KOVSharedBuffGetSizeProc bufferSize = Bind<KOVSharedBuffGetSizeProc>(
-        KOV_SHARED_BUFF_INTERFACE, "GetSize", KOV_SHARED_BUFF_GET_SIZE_PROC);
-
-    POSObjectCreateFromTextProc createFromText = Bind<POSObjectCreateFromTextProc>(
-        POS_OBJECT_STATICS_INTERFACE, "CreateFromText", POS_OBJECT_CREATE_FROM_TEXT_PROC);
-
-    POSNumberNewPOSNumberProc newNumber =
-        Bind<POSNumberNewPOSNumberProc>(POS_NUMBER_INTERFACE, "NewPOSNumber", POS_NUMBER_NEW_PROC);
-    POSNumberIsPOSNumberProc isNumber =
-        Bind<POSNumberIsPOSNumberProc>(POS_NUMBER_INTERFACE, "IsPOSNumber", POS_NUMBER_IS_PROC);
-    POSNumberGetProc number =
-        Bind<POSNumberGetProc>(POS_NUMBER_INTERFACE, "Get", POS_NUMBER_GET_PROC);
-
-    POSStringNewPOSStringProc newString =
-        Bind<POSStringNewPOSStringProc>(POS_STRING_INTERFACE, "NewPOSString", POS_STRING_NEW_PROC);
-    POSStringIsPOSStringProc isString =
-        Bind<POSStringIsPOSStringProc>(POS_STRING_INTERFACE, "IsPOSString", POS_STRING_IS_PROC);
-    POSStringGetProc string =
-        Bind<POSStringGetProc>(POS_STRING_INTERFACE, "Get", POS_STRING_GET_PROC);
-
-    POSUnicodeStringNewPOSUnicodeStringProc newUnicode =
-        Bind<POSUnicodeStringNewPOSUnicodeStringProc>(
-            POS_UNICODE_STRING_INTERFACE, "NewPOSUnicodeString", POS_UNICODE_STRING_NEW_PROC);
-    POSUnicodeStringIsPOSUnicodeStringProc isUnicode = Bind<POSUnicodeStringIsPOSUnicodeStringProc>(
-        POS_UNICODE_STRING_INTERFACE, "IsPOSUnicodeString", POS_UNICODE_STRING_IS_PROC);
-    POSUnicodeStringGetProc unicode = Bind<POSUnicodeStringGetProc>(
-        POS_UNICODE_STRING_INTERFACE, "Get", POS_UNICODE_STRING_GET_PROC);
-
-    POSBinDataNewPOSBinDataProc newBinData = Bind<POSBinDataNewPOSBinDataProc>(
-        POS_BIN_DATA_INTERFACE, "NewPOSBinData", POS_BIN_DATA_NEW_PROC);
-    POSBinDataIsPOSBinDataProc isBinData = Bind<POSBinDataIsPOSBinDataProc>(
-        POS_BIN_DATA_INTERFACE, "IsPOSBinData", POS_BIN_DATA_IS_PROC);
-    POSBinDataGetTypeNameProc binTypeName = Bind<POSBinDataGetTypeNameProc>(
-        POS_BIN_DATA_INTERFACE, "GetTypeName", POS_BIN_DATA_GET_TYPE_NAME_PROC);
-    POSBinDataGetBinDataProc binBytes = Bind<POSBinDataGetBinDataProc>(
-        POS_BIN_DATA_INTERFACE, "GetBinData", POS_BIN_DATA_GET_BIN_DATA_PROC);
-    POSBinDataGetSizeProc binSize =
-        Bind<POSBinDataGetSizeProc>(POS_BIN_DATA_INTERFACE, "GetSize", POS_BIN_DATA_GET_SIZE_PROC);
-
-    POSArrayNewPOSArrayProc newArray =
-        Bind<POSArrayNewPOSArrayProc>(POS_ARRAY_INTERFACE, "NewPOSArray", POS_ARRAY_NEW_PROC);
-    POSArrayIsPOSArrayProc isArray =
-        Bind<POSArrayIsPOSArrayProc>(POS_ARRAY_INTERFACE, "IsPOSArray", POS_ARRAY_IS_PROC);
-    POSArrayGetAtProc getAt =
-        Bind<POSArrayGetAtProc>(POS_ARRAY_INTERFACE, "GetAt", POS_ARRAY_GET_AT_PROC);
-    POSArrayCountProc count =
-        Bind<POSArrayCountProc>(POS_ARRAY_INTERFACE, "Count", POS_ARRAY_COUNT_PROC);
-    POSArraySetAtProc setAt =
-        Bind<POSArraySetAtProc>(POS_ARRAY_INTERFACE, "SetAt", POS_ARRAY_SET_AT_PROC);
-    POSArrayAppendProc append =
-        Bind<POSArrayAppendProc>(POS_ARRAY_INTERFACE, "Append", POS_ARRAY_APPEND_PROC);
-    POSArrayRemoveProc removeAt =
-        Bind<POSArrayRemoveProc>(POS_ARRAY_INTERFACE, "Remove", POS_ARRAY_REMOVE_PROC);
-
-    POSDictNewPOSDictProc newDict =
-        Bind<POSDictNewPOSDictProc>(POS_DICT_INTERFACE, "NewPOSDict", POS_DICT_NEW_PROC);
-    POSDictIsPOSDictProc isDict =
-        Bind<POSDictIsPOSDictProc>(POS_DICT_INTERFACE, "IsPOSDict", POS_DICT_IS_PROC);
-    POSDictGetProc get = Bind<POSDictGetProc>(POS_DICT_INTERFACE, "Get", POS_DICT_GET_PROC);
-    POSDictDeepGetProc deepGet =
-        Bind<POSDictDeepGetProc>(POS_DICT_INTERFACE, "DeepGet", POS_DICT_DEEP_GET_PROC);
-    POSDictPutProc put = Bind<POSDictPutProc>(POS_DICT_INTERFACE, "Put", POS_DICT_PUT_PROC);
-    POSDictRemoveProc remove =
-        Bind<POSDictRemoveProc>(POS_DICT_INTERFACE, "Remove", POS_DICT_REMOVE_PROC);
-
-    POSDictIteratorNewPOSDictIteratorProc newIterator = Bind<POSDictIteratorNewPOSDictIteratorProc>(
-        POS_DICT_ITERATOR_INTERFACE, "NewPOSDictIterator", POS_DICT_ITERATOR_NEW_PROC);
-    POSDictIteratorBeginProc begin = Bind<POSDictIteratorBeginProc>(
-        POS_DICT_ITERATOR_INTERFACE, "Begin", POS_DICT_ITERATOR_BEGIN_PROC);
-    POSDictIteratorNextProc next = Bind<POSDictIteratorNextProc>(
-        POS_DICT_ITERATOR_INTERFACE, "Next", POS_DICT_ITERATOR_NEXT_PROC);
-    POSDictIteratorIsDoneProc isDone = Bind<POSDictIteratorIsDoneProc>(
-        POS_DICT_ITERATOR_INTERFACE, "IsDone", POS_DICT_ITERATOR_IS_DONE_PROC);
-    POSDictIteratorCurKeyProc curKey = Bind<POSDictIteratorCurKeyProc>(
-        POS_DICT_ITERATOR_INTERFACE, "CurKey", POS_DICT_ITERATOR_CUR_KEY_PROC);
-
-    POSStructValidatorNewStructValidatorProc newValidator =
-        Bind<POSStructValidatorNewStructValidatorProc>(
-            POS_STRUCT_VALIDATOR_INTERFACE, "NewPOSStructValidator", POS_STRUCT_VALIDATOR_NEW_PROC);
-    POSStructValidatorRegisterCallbackProc registerCheck =
-        Bind<POSStructValidatorRegisterCallbackProc>(POS_STRUCT_VALIDATOR_INTERFACE,
-                                                     "RegisterCallbackProc",
-                                                     POS_STRUCT_VALIDATOR_REGISTER_CALLBACK_PROC);
-    POSStructValidatorValidateSchemaProc validateSchema =
-        Bind<POSStructValidatorValidateSchemaProc>(POS_STRUCT_VALIDATOR_INTERFACE, "ValidateSchema",
-                                                   POS_STRUCT_VALIDATOR_VALIDATE_SCHEMA_PROC);
-};
-
-inline const Pos& P() {
-    static const Pos pos;
-    return pos;
-}
-
 // Owns one reference to a container (none allowed).
 class Ref {
 public:
     Ref() = default;
     explicit Ref(KOVContainer c) : c_(c) {
         if (c_ != nullptr) {
-            EXPECT_GT(P().addRef(c_), 0);
+            EXPECT_GT(P().containers.addRef(c_), 0);
         }
     }
-    ~Ref() { P().release(c_); }
+    ~Ref() { P().containers.release(c_); }
     Ref(Ref&& other) noexcept : c_(std::exchange(other.c_, nullptr)) {}
     Ref& operator=(Ref&& other) noexcept {
         std::swap(c_, other.c_);
@@ -173,8 +85,8 @@ private:
 // An atom for the length of a call.
 class Atom {
 public:
-    explicit Atom(const char* text) : atom_(P().newAtom(text)) {}
-    ~Atom() { P().deleteAtom(atom_); }
+    explicit Atom(const char* text) : atom_(P().strings.newAtom(text)) {}
+    ~Atom() { P().strings.deleteAtom(atom_); }
     Atom(const Atom&) = delete;
     Atom& operator=(const Atom&) = delete;
     operator KOVStringAtom() const { return atom_; }
@@ -185,7 +97,10 @@ private:
 
 class ObjectModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(kovhost::GetBooks().AllZero()) << Books(); }
+    void SetUp() override {
+        ASSERT_TRUE(kovhost::GetBooks().AllZero()) << Books();
+        for (const std::string& missing : P().AllMissing()) ADD_FAILURE() << missing;
+    }
     void TearDown() override {
         kovhost::ClearFaults();
         EXPECT_TRUE(kovhost::GetBooks().AllZero()) << Books();

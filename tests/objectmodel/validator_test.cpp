@@ -483,16 +483,16 @@ CheckCalls gCheck;
 int32_t LevelCheck(KOVContainer value, void* clientData, KOVSharedBuff buffer) {
     ++gCheck.calls;
     gCheck.clientData = clientData;
-    EXPECT_GT(P().bufferAddRef(buffer), 0);
-    uint8_t* bytes = P().bufferBytes(buffer);
-    gCheck.bufferSize = P().bufferSize(buffer);
+    EXPECT_GT(P().buffers.addRef(buffer), 0);
+    uint8_t* bytes = P().buffers.bytes(buffer);
+    gCheck.bufferSize = P().buffers.size(buffer);
     gCheck.bufferZeroed = true;
     for (uint32_t i = 0; i < gCheck.bufferSize; ++i) gCheck.bufferZeroed &= bytes[i] == 0;
     bool valid = P().isNumber(value) && P().number(value) == 1.35;
     if (!valid) {
         std::snprintf(reinterpret_cast<char*>(bytes), gCheck.bufferSize, "%s", gCheck.message);
     }
-    P().bufferRelease(buffer);
+    P().buffers.release(buffer);
     return valid ? 1 : 0;
 }
 

@@ -111,8 +111,8 @@ TEST_F(ObjectModelTest, EachKindAnswersOnlyForItselfAndNothingCrashes) {
 
     // A dead handle: made, held and let go.
     KOVContainer dead = P().newDict();
-    P().addRef(dead);
-    P().release(dead);
+    P().containers.addRef(dead);
+    P().containers.release(dead);
     KOVContainer string = values[1].get();
     for (KOVContainer wrong : {dead, string, iterator.get(), static_cast<KOVContainer>(nullptr)}) {
         EXPECT_EQ(P().isDict(wrong), 0);
@@ -136,8 +136,8 @@ TEST_F(ObjectModelTest, EachKindAnswersOnlyForItselfAndNothingCrashes) {
     EXPECT_EQ(P().binBytes(string), nullptr);
     EXPECT_EQ(P().binSize(string), 0u);
     // A dead key atom or value changes nothing.
-    KOVStringAtom deadAtom = P().newAtom("gone-for-good");
-    P().deleteAtom(deadAtom);
+    KOVStringAtom deadAtom = P().strings.newAtom("gone-for-good");
+    P().strings.deleteAtom(deadAtom);
     P().put(values[5].get(), deadAtom, values[0].get());
     P().put(values[5].get(), Atom("k"), dead);
     P().append(values[4].get(), dead);

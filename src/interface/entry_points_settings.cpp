@@ -4,10 +4,10 @@
 // caller, as the broker answers containers); errors with one reference that
 // the caller owns.
 #include "catalogue/shared_text.h"
-#include "frame/entry_point_frame.h"
-#include "frame/entry_points.h"
-#include "frame/settings_container.h"
 #include "frame/stream_client.h"
+#include "interface/entry_point_frame.h"
+#include "interface/entry_points.h"
+#include "interface/settings_container.h"
 #include "pos/pos_array.h"
 #include "pos/pos_dict.h"
 

@@ -1,4 +1,4 @@
-#include "frame/settings_container.h"
+#include "interface/settings_container.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,8 +3,8 @@
 // those of kov/pdfsettings.h; each catches everything, reports a failure
 // once and answers its failure value (none; true for IsDirty; the error
 // "Write Failed" for Write).
-#ifndef PDFSETTINGS_FRAME_ENTRY_POINTS_H
-#define PDFSETTINGS_FRAME_ENTRY_POINTS_H
+#ifndef PDFSETTINGS_INTERFACE_ENTRY_POINTS_H
+#define PDFSETTINGS_INTERFACE_ENTRY_POINTS_H
 
 #include <cstdint>
 

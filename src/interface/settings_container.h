@@ -9,8 +9,8 @@
 // The container's release procedure deletes the object when the host drops
 // its last reference. After process detach it does nothing, like every
 // releasing procedure of the component, since the host may already be gone.
-#ifndef PDFSETTINGS_FRAME_SETTINGS_CONTAINER_H
-#define PDFSETTINGS_FRAME_SETTINGS_CONTAINER_H
+#ifndef PDFSETTINGS_INTERFACE_SETTINGS_CONTAINER_H
+#define PDFSETTINGS_INTERFACE_SETTINGS_CONTAINER_H
 
 #include <memory>
 #include <utility>

@@ -4,10 +4,10 @@
 // raises hands that memory back before the frame reports, and an object
 // whose container cannot be made is deleted, so a failed call leaves nothing.
 #include "catalogue/shared_text.h"
-#include "frame/entry_point_frame.h"
-#include "frame/entry_points.h"
-#include "frame/settings_container.h"
 #include "frame/stream_client.h"
+#include "interface/entry_point_frame.h"
+#include "interface/entry_points.h"
+#include "interface/settings_container.h"
 #include "pos/pos_dict.h"
 
 namespace PDFSettingsImpl {

@@ -1,8 +1,8 @@
 // "PDFSettingsStatics": the operations that need no settings object.
 #include "catalogue/settings_data_store.h"
 #include "catalogue/settings_list.h"
-#include "frame/entry_point_frame.h"
-#include "frame/entry_points.h"
+#include "interface/entry_point_frame.h"
+#include "interface/entry_points.h"
 
 namespace PDFSettingsImpl {
 

@@ -3,8 +3,8 @@
 //
 // Each table lists (method, procedure-type name, procedure) and ends with an
 // entry of two empty texts and no procedure, which is not registered.
-#ifndef PDFSETTINGS_FRAME_REGISTRATION_H
-#define PDFSETTINGS_FRAME_REGISTRATION_H
+#ifndef PDFSETTINGS_INTERFACE_REGISTRATION_H
+#define PDFSETTINGS_INTERFACE_REGISTRATION_H
 
 #include <cstdint>
 

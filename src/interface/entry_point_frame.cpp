@@ -1,4 +1,4 @@
-#include "frame/entry_point_frame.h"
+#include "interface/entry_point_frame.h"
 
 #include <exception>
 

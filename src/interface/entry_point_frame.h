@@ -10,8 +10,8 @@
 //
 // A standard exception is reported with the text its what() answers,
 // anything else as "unknown KOV error".
-#ifndef PDFSETTINGS_FRAME_ENTRY_POINT_FRAME_H
-#define PDFSETTINGS_FRAME_ENTRY_POINT_FRAME_H
+#ifndef PDFSETTINGS_INTERFACE_ENTRY_POINT_FRAME_H
+#define PDFSETTINGS_INTERFACE_ENTRY_POINT_FRAME_H
 
 namespace PDFSettingsImpl {
 

@@ -1,6 +1,7 @@
-#include "frame/registration.h"
+#include "interface/registration.h"
 
-#include "frame/entry_points.h"
+#include "frame/lifecycle.h"
+#include "interface/entry_points.h"
 #include "kov/pdfsettings.h"
 
 namespace KOV_T_NMT {
@@ -56,6 +57,19 @@ const KOVRegistrationPlan kComponentPlan = {
 };
 
 const KOVRegistrationPlan* gPlanOverride = nullptr;
+
+bool RegisterActivePlan() {
+    return RegisterComponentInterfaces(ActiveRegistrationPlan());
+}
+
+// The start-up (frame/lifecycle.h) stands below this room and cannot name
+// it: it gets what it registers from here, before any host can call it.
+struct HandOverAtLoad {
+    HandOverAtLoad() {
+        SetComponentInterfaces({&RegisterActivePlan, &UnregisterComponentInterfaces});
+    }
+};
+const HandOverAtLoad kHandOverAtLoad;
 
 }  // namespace
 
