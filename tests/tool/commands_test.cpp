@@ -7,9 +7,9 @@
 #include <regex>
 #include <sstream>
 
-#include "file_time.h"
+#include "base/unicode.h"
 #include "tool_fixture.h"
-#include "unicode.h"
+#include "values/file_time.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Differences between two settings dictionaries.
 #include <gtest/gtest.h>
 
-#include "settings_diff.h"
-#include "value_text.h"
+#include "settings/settings_diff.h"
+#include "values/value_text.h"
 
 namespace pdfsettings_tool {
 namespace {

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "host_api.h"
+#include "base/tool_error.h"
+#include "host/host_api.h"
+#include "host/host_values.h"
 #include "host_books.h"
-#include "host_values.h"
-#include "tool_error.h"
-#include "value_json.h"
+#include "values/value_json.h"
 
 namespace pdfsettings_tool {
 namespace {

@@ -2,11 +2,11 @@
 // same shape as the standard one, read by the host's notation parser.
 #include <gtest/gtest.h>
 
+#include "base/tool_error.h"
+#include "host/host_values.h"
 #include "host_books.h"
-#include "host_values.h"
-#include "schema_info.h"
-#include "tool_error.h"
-#include "value_text.h"
+#include "settings/schema_info.h"
+#include "values/value_text.h"
 
 namespace pdfsettings_tool {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "file_time.h"
-#include "unicode.h"
-#include "value_text.h"
+#include "base/unicode.h"
+#include "values/file_time.h"
+#include "values/value_text.h"
 
 namespace pdfsettings_tool {
 namespace {

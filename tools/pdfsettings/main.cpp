@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "base/tool_error.h"
+#include "base/unicode.h"
 #include "books.h"
-#include "commands.h"
-#include "edit_command.h"
-#include "host_platform.h"
-#include "key_path.h"
-#include "output.h"
-#include "standard_output.h"
-#include "tool_error.h"
-#include "unicode.h"
+#include "commands/commands.h"
+#include "editor/edit_command.h"
+#include "io/output.h"
+#include "io/standard_output.h"
+#include "platform/host_platform.h"
+#include "values/key_path.h"
 
 #ifndef PDFSETTINGS_TOOL_VERSION
 #define PDFSETTINGS_TOOL_VERSION "unknown"

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "settings_diff.h"
-#include "value_json.h"
+#include "settings/settings_diff.h"
+#include "values/value_json.h"
 
 namespace pdfsettings_tool {
 

@@ -6,11 +6,11 @@
 #include <iostream>
 #include <thread>
 
+#include "base/tool_error.h"
 #include "editor_api.h"
 #include "editor_platform.h"
 #include "editor_server.h"
 #include "request_guard.h"
-#include "tool_error.h"
 
 namespace pdfsettings_tool {
 namespace {

@@ -7,7 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-#include "session.h"
+#include "host/session.h"
 
 namespace pdfsettings_tool {
 

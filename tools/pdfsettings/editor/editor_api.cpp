@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
+#include "base/tool_error.h"
+#include "base/unicode.h"
 #include "diff_json.h"
 #include "editor_platform.h"
-#include "host_platform.h"
-#include "host_values.h"
-#include "output.h"
+#include "host/host_values.h"
+#include "io/output.h"
+#include "platform/host_platform.h"
 #include "schema_json.h"
-#include "tool_error.h"
-#include "unicode.h"
 #include "value_from_json.h"
 
 namespace pdfsettings_tool {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "session.h"
-#include "value_json.h"
+#include "host/session.h"
+#include "values/value_json.h"
 
 namespace pdfsettings_tool {
 

@@ -1,6 +1,6 @@
 #include "editor_platform.h"
 
-#include "tool_error.h"
+#include "base/tool_error.h"
 
 #include <errno.h>
 #include <fcntl.h>

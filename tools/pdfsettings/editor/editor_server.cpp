@@ -2,9 +2,9 @@
 
 #include <httplib.h>
 
+#include "base/tool_error.h"
 #include "editor_platform.h"
 #include "page_files.h"
-#include "tool_error.h"
 
 namespace pdfsettings_tool {
 namespace {

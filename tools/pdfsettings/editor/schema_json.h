@@ -3,8 +3,8 @@
 #ifndef PDFSETTINGS_EDITOR_SCHEMA_JSON_H
 #define PDFSETTINGS_EDITOR_SCHEMA_JSON_H
 
-#include "schema_info.h"
-#include "value_json.h"
+#include "settings/schema_info.h"
+#include "values/value_json.h"
 
 namespace pdfsettings_tool {
 

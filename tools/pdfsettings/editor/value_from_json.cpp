@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "tool_error.h"
-#include "unicode.h"
-#include "value_text.h"
+#include "base/tool_error.h"
+#include "base/unicode.h"
+#include "values/value_text.h"
 
 namespace pdfsettings_tool {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "value.h"
-#include "value_json.h"
+#include "values/value.h"
+#include "values/value_json.h"
 
 namespace pdfsettings_tool {
 

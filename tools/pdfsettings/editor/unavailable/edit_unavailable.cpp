@@ -1,8 +1,8 @@
 // `edit` in a build without the editor's HTTP server (the Windows build:
 // Debian's cpp-httplib is a library for the build machine only). The command
 // is still listed, and says why it does not run.
+#include "base/tool_error.h"
 #include "edit_command.h"
-#include "tool_error.h"
 
 namespace pdfsettings_tool {
 
