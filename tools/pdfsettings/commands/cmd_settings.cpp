@@ -1,5 +1,6 @@
 // show, fmt and new: one settings file read, written canonically, or made
 // from the default settings.
+#include <cstring>
 #include <iostream>
 
 #include "base/tool_error.h"
@@ -8,14 +9,20 @@
 #include "host/host_values.h"
 #include "io/file_problems.h"
 #include "io/output.h"
+#include "platform/host_platform.h"
 #include "values/value_json.h"
 #include "values/value_text.h"
 
 namespace pdfsettings_tool {
 
 void Emit(Session& session, KOVContainer settings, const std::string& out) {
-    if (out.empty() || out == "-") {
+    const int descriptor = WritableDescriptorNamed(out);
+    if (out.empty() || out == "-" || descriptor == 1) {
         WriteStandardOutput(session.Calls().JobOptionsText(settings));
+    } else if (descriptor >= 0) {
+        const std::string text = session.Calls().JobOptionsText(settings);
+        const int failure = WriteDescriptorBytes(descriptor, text.data(), text.size());
+        if (failure != 0) throw ToolError(PrintableName(out) + ": " + std::strerror(failure));
     } else {
         try {
             session.Calls().Write(settings, out);

@@ -44,8 +44,19 @@ void UseBinaryStandardStreams();
 void IgnoreBrokenPipeSignal();
 // Writes every byte to standard output; 0, or the errno value of the failure.
 int WriteStandardOutputBytes(const char* bytes, size_t count);
+// The same for any open descriptor.
+int WriteDescriptorBytes(int fd, const char* bytes, size_t count);
+// The descriptor of this process that a name such as /dev/stdout, /dev/fd/3
+// or /proc/self/fd/1 stands for, when it is open for writing; -1 for every
+// other name. Such a name leads to the file behind the descriptor, which is
+// to be written through the descriptor: replacing that file would drop
+// what the shell appended before and what comes after.
+int WritableDescriptorNamed(const std::string& path);
 // Closes standard output; 0, or the errno value the system answered.
 int CloseStandardOutput();
+
+// The machine's physical memory in bytes; 0 when the system cannot tell.
+uint64_t PhysicalMemoryBytes();
 
 // Creates and at once removes a new empty file in the folder, to learn
 // whether files can be made there; empty, or the system's reason.
