@@ -1,8 +1,10 @@
 // check: every file validated against the standard schema or a given one.
 #include <iostream>
+#include <memory>
 
 #include "base/tool_error.h"
 #include "base/unicode.h"
+#include "commands/command_support.h"
 #include "commands/commands.h"
 #include "host/host_values.h"
 #include "io/file_problems.h"
@@ -23,15 +25,12 @@ void CheckSchema(Session& session, const std::string& schemaFile, const std::str
     }
 }
 
-}  // namespace
-
-void PrintFindings(const std::string& file, const std::vector<Finding>& findings) {
-    const Palette palette = Palette::ForStandardOutput();
-    for (const Finding& f : findings) {
-        std::cout << PrintableName(file) << ": " << palette.Red(Printable(f.key)) << ": "
-                  << Printable(f.message) << "\n";
-    }
-}
+struct CheckOptions {
+    bool json = false;
+    std::string schemaFile;
+    std::vector<std::string> files;
+    bool strict = false;  // undeclared keys are findings too
+};
 
 int RunCheck(Session& session, const CheckOptions& options) {
     const std::string schema =
@@ -78,6 +77,21 @@ int RunCheck(Session& session, const CheckOptions& options) {
     }
     if (options.json) std::cout << JsonText(report);
     return unreadable ? 2 : withFindings ? 1 : 0;
+}
+
+}  // namespace
+
+Command AddCheckCommand(CLI::App& app) {
+    auto options = std::make_shared<CheckOptions>();
+    auto* command =
+        app.add_subcommand("check", "Validate files against the standard (or a given) schema");
+    command->add_flag("--json", options->json, "Write the findings as JSON");
+    command->add_option("--schema", options->schemaFile, "A schema text to validate against")
+        ->option_text("SCHEMA");
+    command->add_flag("--strict", options->strict,
+                      "Report keys that the standard schema does not declare as findings");
+    command->add_option("FILE", options->files, "The settings files")->required();
+    return {command, [options](Session& session) { return RunCheck(session, *options); }};
 }
 
 }  // namespace pdfsettings_tool

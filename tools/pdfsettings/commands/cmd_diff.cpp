@@ -1,5 +1,6 @@
 // diff: the keys whose values differ between two settings files.
 #include <iostream>
+#include <memory>
 
 #include "base/unicode.h"
 #include "commands/commands.h"
@@ -10,16 +11,6 @@
 #include "values/value_text.h"
 
 namespace pdfsettings_tool {
-namespace {
-
-Value SettingsOf(Session& session, const std::string& file, const std::string& schema) {
-    const HostRef settings = session.OpenNamed(file, schema);
-    const HostRef dict = session.Calls().Settings(settings.get());
-    return ReadValue(dict.get());
-}
-
-}  // namespace
-
 // Also the editor's differences (editor/diff_json.h).
 Json DifferencesJson(const std::vector<Difference>& differences) {
     Json array = Json::array();
@@ -30,6 +21,20 @@ Json DifferencesJson(const std::vector<Difference>& differences) {
         array.push_back(entry);
     }
     return array;
+}
+
+namespace {
+
+struct DiffOptions {
+    bool json = false;
+    std::string first;
+    std::string second;
+};
+
+Value SettingsOf(Session& session, const std::string& file, const std::string& schema) {
+    const HostRef settings = session.OpenNamed(file, schema);
+    const HostRef dict = session.Calls().Settings(settings.get());
+    return ReadValue(dict.get());
 }
 
 int RunDiff(Session& session, const DiffOptions& options) {
@@ -61,6 +66,18 @@ int RunDiff(Session& session, const DiffOptions& options) {
         }
     }
     return differences.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+Command AddDiffCommand(CLI::App& app) {
+    auto options = std::make_shared<DiffOptions>();
+    auto* command =
+        app.add_subcommand("diff", "Print the keys whose values differ between two settings files");
+    command->add_flag("--json", options->json, "Write the differences as JSON");
+    command->add_option("FILE1", options->first, "The first settings file")->required();
+    command->add_option("FILE2", options->second, "The second settings file")->required();
+    return {command, [options](Session& session) { return RunDiff(session, *options); }};
 }
 
 }  // namespace pdfsettings_tool

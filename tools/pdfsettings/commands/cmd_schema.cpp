@@ -1,5 +1,6 @@
 // schema: what the standard schema allows for a key, and its default.
 #include <iostream>
+#include <memory>
 
 #include "base/unicode.h"
 #include "commands/commands.h"
@@ -10,6 +11,11 @@
 
 namespace pdfsettings_tool {
 namespace {
+
+struct SchemaOptions {
+    bool json = false;
+    std::string key;
+};
 
 // A schema value in JSON: numbers as numbers, words as plain strings.
 Json NotationJson(const Value& value) {
@@ -60,13 +66,6 @@ std::vector<std::vector<std::string>> KeyRows(const KeyInfo& info) {
     return rows;
 }
 
-}  // namespace
-
-// Also the editor's description of each key (editor/schema_json.h).
-Json SchemaKeyJson(const KeyInfo& info) {
-    return KeyJson(info);
-}
-
 int RunSchema(Session& session, const SchemaOptions& options) {
     const SchemaInfo schema = session.Schema();
     if (!options.key.empty()) {
@@ -94,6 +93,23 @@ int RunSchema(Session& session, const SchemaOptions& options) {
     }
     std::cout << (options.json ? JsonText(array) : AlignedRows(rows));
     return 0;
+}
+
+}  // namespace
+
+// Also the editor's description of each key (editor/schema_json.h).
+Json SchemaKeyJson(const KeyInfo& info) {
+    return KeyJson(info);
+}
+
+Command AddSchemaCommand(CLI::App& app) {
+    auto options = std::make_shared<SchemaOptions>();
+    auto* command = app.add_subcommand(
+        "schema", "Print what the standard schema allows for KEY (every key without one)");
+    command->add_flag("--json", options->json, "Write the description as JSON");
+    command->add_option("KEY", options->key,
+                        "A settings key, or a path such as ColorImageDict.QFactor");
+    return {command, [options](Session& session) { return RunSchema(session, *options); }};
 }
 
 }  // namespace pdfsettings_tool

@@ -1,10 +1,12 @@
 // set: keys merged into a settings file through the component, which
 // validates the merged settings and keeps them only when they are valid.
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "base/tool_error.h"
 #include "base/unicode.h"
+#include "commands/command_support.h"
 #include "commands/commands.h"
 #include "host/host_api.h"
 #include "host/host_values.h"
@@ -16,6 +18,14 @@
 
 namespace pdfsettings_tool {
 namespace {
+
+struct SetOptions {
+    std::string file;
+    std::vector<std::string> assignments;
+    std::string out;
+    bool force = false;       // keys the standard schema does not declare
+    std::string trailerFile;  // the text after the settings, on purpose
+};
 
 // The entry the reader makes of what follows the settings, of a type of its own name.
 constexpr const char* kTrailerKey = "TarvekData";
@@ -132,8 +142,6 @@ Assignment TrailerAssignment(const std::string& path) {
     return assignment;
 }
 
-}  // namespace
-
 int RunSet(Session& session, const SetOptions& options) {
     const std::string schemaText = session.StandardSchema();
     const SchemaInfo schema = session.Schema();
@@ -169,6 +177,36 @@ int RunSet(Session& session, const SetOptions& options) {
     const HostRef merge = MakeHostValue(changed);
     const std::vector<Finding> findings = session.Calls().Merge(settings.get(), merge.get());
     return WriteWhenValid(session, settings.get(), findings, file, options.out);
+}
+
+}  // namespace
+
+Command AddSetCommand(CLI::App& app) {
+    auto options = std::make_shared<SetOptions>();
+    auto* command = app.add_subcommand(
+        "set", "Merge KEY=VALUE pairs into a file, validate, and write only when valid");
+    command->add_option("FILE", options->file, "The settings file (written back unless -o)")
+        ->required();
+    command->add_option("KEY=VALUE", options->assignments,
+                        "A key path as show prints it (ColorImageDict.QFactor, "
+                        "OtherNamespaces[0].MetricUnit) and one joboptions value: "
+                        "/Name, (text), <hex>, a number, true, false, [ ... ], << ... >>");
+    command->add_option("-o,--output", options->out, "Write to OUT instead (- for standard output)")
+        ->option_text("OUT");
+    command->add_flag("--force", options->force,
+                      "Set keys that the standard schema does not declare");
+    command
+        ->add_option("--trailer", options->trailerFile,
+                     "Put the bytes of PATH after the settings (the page-device block): "
+                     "PostScript that the interpreter runs, written as it is")
+        ->option_text("PATH");
+    // A usage error, answered before anything is read or loaded.
+    command->callback([options] {
+        if (options->assignments.empty() && options->trailerFile.empty()) {
+            throw CLI::ValidationError("KEY=VALUE is required");
+        }
+    });
+    return {command, [options](Session& session) { return RunSet(session, *options); }};
 }
 
 }  // namespace pdfsettings_tool

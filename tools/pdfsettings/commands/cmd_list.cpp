@@ -1,7 +1,9 @@
-// dir and list: the settings folders and the installed settings files.
+// list: the installed settings files, as a table, names or JSON.
 #include <algorithm>
 #include <cctype>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #include "base/unicode.h"
 #include "commands/commands.h"
@@ -41,12 +43,11 @@ std::string ShowHideText(const Value* rows) {
     return out;
 }
 
-}  // namespace
-
-int RunDir(Session& session) {
-    std::cout << session.Calls().UserFolder() << "\n";
-    return 0;
-}
+struct ListOptions {
+    bool json = false;
+    bool names = false;  // only the names, one a line
+    std::optional<std::string> overrides;
+};
 
 int RunList(Session& session, const ListOptions& options) {
     const HostRef list = session.Calls().List(options.overrides ? &*options.overrides : nullptr);
@@ -92,6 +93,23 @@ int RunList(Session& session, const ListOptions& options) {
     }
     std::cout << AlignedRows(rows);
     return 0;
+}
+
+}  // namespace
+
+Command AddListCommand(CLI::App& app) {
+    auto options = std::make_shared<ListOptions>();
+    auto* command = app.add_subcommand("list", "List the installed settings files");
+    auto* json = command->add_flag("--json", options->json, "Write the entries as JSON");
+    command
+        ->add_flag("--names", options->names,
+                   "Print only the settings names, one a line (for scripts and completion)")
+        ->excludes(json);
+    command
+        ->add_option("--overrides", options->overrides,
+                     "The administrator's subkey of settings-name overrides")
+        ->option_text("SUBKEY");
+    return {command, [options](Session& session) { return RunList(session, *options); }};
 }
 
 }  // namespace pdfsettings_tool
