@@ -177,8 +177,9 @@ TEST_F(Files, AFileMadeAfterATemplateHasItsOwnerAndBits) {
 // on too: its group bits stand for the list's mask, so bits alone would
 // give the whole group what the list gave one user, and take it from him.
 // The list is written as the system keeps it: version 2, then tag,
-// permissions and id of each entry, in the order of their tags.
-TEST_F(Files, AFileMadeAfterATemplateHasItsAccessList) {
+// permissions and id of each entry, in the order of their tags. A user's
+// own attribute comes along as well.
+TEST_F(Files, AFileMadeAfterATemplateHasItsAccessListAndAttributes) {
     MakeFile(Path("model"));
     ASSERT_EQ(chmod(Path("model").c_str(), 0640), 0);
     const auto entry = [](uint16_t tag, uint16_t perms, uint32_t id) {
@@ -200,6 +201,10 @@ TEST_F(Files, AFileMadeAfterATemplateHasItsAccessList) {
     if (setxattr(Path("model").c_str(), name, list.data(), list.size(), 0) != 0) {
         GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
     }
+    const std::string note = "kept beside the settings";
+    if (setxattr(Path("model").c_str(), "user.note", note.data(), note.size(), 0) != 0) {
+        GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+    }
     struct stat modelInfo {};
     ASSERT_EQ(stat(Path("model").c_str(), &modelInfo), 0);
     const Handle model(Open(Path("model"), GENERIC_READ, OPEN_EXISTING));
@@ -212,6 +217,11 @@ TEST_F(Files, AFileMadeAfterATemplateHasItsAccessList) {
     ASSERT_GE(size, 0) << "no access list: " << std::strerror(errno);
     taken.resize(static_cast<size_t>(size));
     EXPECT_EQ(taken, list);
+    std::string noted(note.size() + 16, '\0');
+    const ssize_t noteSize = getxattr(Path("made").c_str(), "user.note", &noted[0], noted.size());
+    ASSERT_GE(noteSize, 0) << "no user.note: " << std::strerror(errno);
+    noted.resize(static_cast<size_t>(noteSize));
+    EXPECT_EQ(noted, note);
     struct stat info {};
     ASSERT_EQ(stat(Path("made").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, modelInfo.st_mode & 07777);
