@@ -90,6 +90,102 @@ TEST_F(InTheBrowser, ChangesASettingWithTheComponentsFindingsAndSavesIt) {
     EXPECT_EQ(json::parse(shown.out)["MyOwnKey"], "(kept)");
 }
 
+// The form by the schema's types: sections to jump to and one filter over
+// all of them, a finding beside the array member it concerns, a dictionary
+// that gains keys, lists whose members are added, removed and moved, and
+// text in other scripts; the saved file holds what was entered.
+TEST_F(InTheBrowser, EditsSectionsListsDictionariesAndTextByTheirTypes) {
+    browser->Go(editor->Address());
+    ASSERT_TRUE(Appears("tr.entry[data-name='Mine']"));
+    browser->Click("tr.entry[data-name='Mine'] button.open");
+    ASSERT_TRUE(Appears("[data-key='OtherNamespaces']"));
+
+    browser->Click("button.jump[data-group='fonts']");
+    EXPECT_TRUE(editor_test::Eventually([&] {
+        return browser->Script(
+                   "const top = document.getElementById('group-fonts')"
+                   ".getBoundingClientRect().top; return top >= 0 && top < 120;") == true;
+    }));
+    browser->Type("#key-filter", "resolution");
+    const auto hidden = [&](const std::string& css) {
+        return browser->Script("return document.querySelector(\"" + css + "\").hidden;");
+    };
+    EXPECT_TRUE(editor_test::Eventually([&] {
+        return hidden("#group-fonts") == true && hidden("#group-images") == false &&
+               hidden("[data-field='ColorImageResolution']") == false &&
+               hidden("[data-field='GrayImageMinResolution']") == false &&
+               hidden("[data-field='ColorImageDict']") == true;
+    }));
+    browser->Script(
+        "const f = document.getElementById('key-filter'); f.value = '';"
+        "f.dispatchEvent(new Event('input'));");
+    EXPECT_EQ(hidden("#group-fonts"), false);
+
+    // A member of a fixed-length array, with the component's finding beside it.
+    const std::string firstSample = "[data-path='ColorImageDict.HSamples[0]']";
+    browser->Type(firstSample, "9");
+    EXPECT_TRUE(editor_test::Eventually([&] {
+        return Text("[data-finding='ColorImageDict.HSamples[0]']") ==
+               "expected at most 4, found the number 9";
+    })) << Text("#finding-ColorImageDict");
+    EXPECT_TRUE(Disabled("#save"));
+    browser->Type(firstSample, "1");
+
+    // Keys of a dictionary added by the schema's names, holding text in any script.
+    const std::string japanese = "高画質の設定";
+    const std::string arabic = "إعدادات الطباعة";
+    for (const auto& [language, text] : {std::pair{"JPN", japanese}, std::pair{"ARA", arabic}}) {
+        browser->Script(std::string("document.querySelector(\"[data-key='Description'] > "
+                                    ".dict-add .add-key\").value = '") +
+                        language + "';");
+        browser->Click("[data-key='Description'] > .dict-add button.add");
+        const std::string field = std::string("[data-path='Description.") + language + "']";
+        ASSERT_TRUE(Appears(field));
+        browser->Type(field, text);
+    }
+
+    // A list of texts built member by member.
+    for (int i = 0; i < 3; ++i) browser->Click("[data-key='Namespace'] > .list-add button.add");
+    const char* names[] = {"Orlix", "Folion", "5.0"};
+    for (int i = 0; i < 3; ++i) {
+        browser->Type("[data-path='Namespace[" + std::to_string(i) + "]']", names[i]);
+    }
+
+    // The per-application dictionaries of the defaults: drop the first, swap the rest.
+    const std::string first =
+        "[data-key='OtherNamespaces'] > .list-member[data-member='0'] > "
+        ".member-buttons button[aria-label='";
+    browser->Click(first + "Remove this member']");
+    browser->Click(first + "Move down']");
+    browser->Click("button.jump[data-group='applications']");
+    EXPECT_TRUE(editor_test::Eventually([&] { return !Disabled("#save"); }))
+        << browser->Script("return document.body.innerText.slice(0, 600);");
+    Screenshot("editor-lists");
+    browser->Click("#save");
+    ASSERT_TRUE(Appears("#saved"))
+        << browser->Script("return document.body.innerText.slice(0, 600);");
+
+    const tool_test::Outcome shown = Tool({"show", "--json", UserFile("Mine")});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    const json saved = json::parse(shown.out);
+    EXPECT_EQ(saved["ColorImageDict"]["HSamples"], json::parse("[1, 1, 1, 2]"));
+    EXPECT_EQ(saved["Namespace"], json::parse(R"J(["(Orlix)", "(Folion)", "(5.0)"])J"));
+    EXPECT_EQ(saved["Description"]["JPN"].get<std::string>().rfind("<FEFF9AD8", 0), 0u)
+        << saved["Description"];
+    EXPECT_EQ(saved["Description"]["ARA"].get<std::string>().rfind("<FEFF0625", 0), 0u)
+        << saved["Description"];
+    ASSERT_EQ(saved["OtherNamespaces"].size(), 2u) << saved["OtherNamespaces"];
+    EXPECT_TRUE(saved["OtherNamespaces"][0].contains("PreserveEditing"));
+    EXPECT_TRUE(saved["OtherNamespaces"][1].contains("MetricUnit"));
+    EXPECT_EQ(saved["MyOwnKey"], "(kept)");
+    // Drawn again from the saved file, the texts read as typed.
+    EXPECT_TRUE(editor_test::Eventually([&] {
+        return browser->Script(
+                   "const f = document.querySelector(\"[data-path='Description.JPN']\");"
+                   "return f ? f.value : null;") == japanese;
+    }));
+}
+
 TEST_F(InTheBrowser, MakesANewSettingFromTheDefaults) {
     browser->Go(editor->Address());
     browser->Type("#new-name", "Fresh From Defaults");

@@ -11,3 +11,5 @@ target_compile_definitions(editor_tests PRIVATE
     PDFSETTINGS_SAMPLES="${PROJECT_SOURCE_DIR}/samples"
     PDFSETTINGS_SCREENSHOTS="${CMAKE_CURRENT_BINARY_DIR}/editor_screenshots")
 add_dependencies(editor_tests pdfsettings_tool)
+# The text forms the editor shows are the tool's own conversions.
+target_link_libraries(editor_tests PRIVATE pdfsettings_tool_core)

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "editor_fixture.h"
 
@@ -376,6 +377,166 @@ TEST_F(Editing, HandsTheBrowserThePrivatePageNotTheTokenedAddress) {
     EXPECT_EQ(opened.QuitAndWait(), 0);
     EXPECT_FALSE(std::filesystem::exists(argument.substr(7)));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(argument.substr(7)).parent_path()));
+}
+
+// Every key of the standard schema stands in exactly one section of the
+// form, and none is left to "Other keys", where only keys the sections do
+// not know would go.
+TEST_F(Editing, PutsEverySchemaKeyInOneSectionOfItsSubject) {
+    const auto opened = Get("/api/settings/" + ids["Mine"]);
+    ASSERT_EQ(opened.first, 200);
+    std::vector<std::string> order;
+    for (const json& group : opened.second["groups"]) order.push_back(group["id"]);
+    const std::vector<std::string> expected = {"general",   "images",     "fonts",        "colour",
+                                               "standards", "postscript", "applications", "other"};
+    EXPECT_EQ(order, expected);
+
+    std::map<std::string, std::string> groupOf;
+    for (const json& key : opened.second["schema"]) {
+        EXPECT_TRUE(groupOf.emplace(key["key"], key["group"]).second) << key["key"];
+    }
+    const tool_test::Outcome schema = Tool({"schema", "--json"});
+    ASSERT_EQ(schema.status, 0) << schema.err;
+    size_t keys = 0;
+    for (const json& key : json::parse(schema.out)) {
+        ++keys;
+        const auto found = groupOf.find(key["key"]);
+        ASSERT_NE(found, groupOf.end()) << key["key"];
+        EXPECT_NE(std::find(order.begin(), order.end(), found->second), order.end());
+        EXPECT_NE(found->second, "other") << key["key"];
+    }
+    EXPECT_EQ(groupOf.size(), keys);
+    const std::map<std::string, std::string> samples = {
+        {"CompatibilityLevel", "general"},  {"ColorImageResolution", "images"},
+        {"MonoImageDict", "images"},        {"GrayImageMinResolutionPolicy", "images"},
+        {"EmbedAllFonts", "fonts"},         {"ColorConversionStrategy", "colour"},
+        {"PDFXTrapped", "standards"},       {"CheckCompliance", "standards"},
+        {"ParseDSCComments", "postscript"}, {"OtherNamespaces", "applications"}};
+    for (const auto& sample : samples) EXPECT_EQ(groupOf[sample.first], sample.second);
+}
+
+// The page draws a control for any member of an array or dictionary from
+// the types it is sent: every type a key or a member refers to is among them.
+TEST_F(Editing, DescribesEveryTypeAKeyOrAMemberOfItCanHave) {
+    const auto opened = Get("/api/settings/" + ids["Mine"]);
+    ASSERT_EQ(opened.first, 200);
+    const json& types = opened.second["types"];
+    ASSERT_TRUE(types.is_object());
+    const auto known = [&](const json& name) {
+        return name == "int" || name == "real" || types.contains(name.get<std::string>());
+    };
+    for (const json& key : opened.second["schema"]) EXPECT_TRUE(known(key["type"])) << key["key"];
+    for (const auto& type : types.items()) {
+        const json& definition = type.value();
+        for (const char* list : {"membertype", "set"}) {
+            if (!definition.contains(list)) continue;
+            const json& names = definition[list];
+            for (const json& name : names.is_array() ? names : json::array({names})) {
+                EXPECT_TRUE(known(name)) << type.key() << " " << name;
+            }
+        }
+        for (const char* keys : {"required", "optional"}) {
+            const json declared = definition.value(keys, json::object());
+            for (const auto& member : declared.items()) {
+                EXPECT_TRUE(known(member.value())) << type.key() << "." << member.key();
+            }
+        }
+    }
+    EXPECT_EQ(types["Rect"]["membertype"], json::array({"Coord", "Coord", "Coord", "Coord"}));
+    EXPECT_EQ(types["OtherNamespacesBaseElem"]["set"].size(), 4u);
+    EXPECT_EQ(types["JoboptionsUniversalStringType"]["text"], true);
+    EXPECT_EQ(types["NamespaceBaseElem"]["text"], true);
+    EXPECT_EQ(types["Boolean"]["text"], false);
+}
+
+// Text typed on the page, in any language, is stored exactly as `set`
+// stores the same typed text: ASCII as a literal string with the escapes it
+// needs, anything beyond as the UTF-16 string. Opened again, it is the same
+// text. A string that holds no text (bytes that are not UTF-8) stays in its
+// stored form and is kept byte for byte.
+TEST_F(Editing, StoresTextInAnyLanguageAsSetDoesAndShowsItBackAsText) {
+    const std::string latin1 = "/PDFXOutputIntentProfile (caf\\351)";
+    tool_test::WriteFile(UserFile("Mine"),
+                         "<< /ColorImageResolution 96 " + latin1 + " >> settarvekparams\n");
+    tool_test::CopyFile(UserFile("Mine"), UserFile("By Set"));
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"Description.JPN", "日本語の設定（高画質）"},
+        {"Description.ARA", "إعدادات الطباعة للعرض"},
+        {"Description.ENU", "Slides \xF0\x9F\x8E\x9E\xEF\xB8\x8F for the team"},  // beyond the BMP
+        {"Description.DEU", R"(a (b) \c\ (( ) \n)"},
+        {"PDFXOutputCondition", "مطبعة (٢)"},
+    };
+    json description = json::object();
+    std::vector<std::string> setArguments = {"set", UserFile("By Set")};
+    for (const auto& text : texts) {
+        if (text.first.rfind("Description.", 0) == 0) {
+            description[text.first.substr(12)] = {{"text", text.second}};
+        }
+        setArguments.push_back(text.first + "=" + text.second);
+    }
+    ASSERT_EQ(Get("/api/settings/" + ids["Mine"]).first, 200);
+    const json changes = {{"Description", description},
+                          {"PDFXOutputCondition", {{"text", texts.back().second}}}};
+    const auto saved = Post("/api/save", {{"id", ids["Mine"]}, {"changes", changes}});
+    ASSERT_EQ(saved.first, 200) << saved.second;
+    const tool_test::Outcome set = Tool(setArguments);
+    ASSERT_EQ(set.status, 0) << set.err;
+
+    const tool_test::Outcome mine = Tool({"show", "--json", UserFile("Mine")});
+    const tool_test::Outcome bySet = Tool({"show", "--json", UserFile("By Set")});
+    ASSERT_EQ(mine.status, 0) << mine.err;
+    ASSERT_EQ(bySet.status, 0) << bySet.err;
+    const json stored = json::parse(mine.out);
+    EXPECT_EQ(stored["Description"], json::parse(bySet.out)["Description"]);
+    EXPECT_EQ(stored["PDFXOutputCondition"], json::parse(bySet.out)["PDFXOutputCondition"]);
+    EXPECT_EQ(stored["Description"]["DEU"], R"((a \(b\) \\c\\ \(\( \) \\n))");
+    EXPECT_EQ(stored["Description"]["JPN"].get<std::string>().rfind("<FEFF65E5672C8A9E", 0), 0u);
+    EXPECT_NE(stored["Description"]["ENU"].get<std::string>().find("D83CDF9E"), std::string::npos);
+    EXPECT_NE(tool_test::ReadFile(UserFile("Mine")).find(latin1), std::string::npos);
+
+    const auto reopened = Get("/api/settings/" + ids["Mine"]);
+    ASSERT_EQ(reopened.first, 200);
+    for (const auto& text : texts) {
+        const json& settings = reopened.second["settings"];
+        const json& value = text.first.rfind("Description.", 0) == 0
+                                ? settings["Description"][text.first.substr(12)]
+                                : settings[text.first];
+        EXPECT_EQ(value, json({{"text", text.second}})) << text.first;
+    }
+    EXPECT_EQ(reopened.second["settings"]["PDFXOutputIntentProfile"], "(caf\\351)");
+}
+
+// The writer keeps single precision and five decimals: a number that would
+// not read back as typed is a finding at its key path, as `set` refuses it,
+// and nothing is saved; nothing else in the same dictionary is reported.
+TEST_F(Editing, RefusesNumbersThatWouldNotReadBackAsTyped) {
+    ASSERT_EQ(Get("/api/settings/" + ids["Mine"]).first, 200);
+    const std::string before = tool_test::ReadFile(UserFile("Mine"));
+    const json dict = {
+        {"QFactor", 0.123456789}, {"HSamples", {2, 1, 1, 2}}, {"VSamples", {2, 1, 1, 2}}};
+    const json change = {{"id", ids["Mine"]},
+                         {"changes",
+                          {{"ColorImageDownsampleThreshold", 1.123456789},
+                           {"ColorImageDict", dict},
+                           {"ColorImageResolution", 120}}}};
+    // In the order of the changes as sent (this client sends keys sorted).
+    const auto validated = Post("/api/validate", change);
+    ASSERT_EQ(validated.first, 200);
+    const std::string note = " (numbers are stored in single precision with at most five decimals)";
+    const json expected = {
+        {{"Key", "ColorImageDict.QFactor"},
+         {"ErrorMsg", "cannot be stored as typed: it would read back as 0.12346" + note}},
+        {{"Key", "ColorImageDownsampleThreshold"},
+         {"ErrorMsg", "cannot be stored as typed: it would read back as 1.12346" + note}}};
+    EXPECT_EQ(validated.second["findings"], expected);
+    EXPECT_EQ(Post("/api/save", change).first, 422);
+    EXPECT_EQ(tool_test::ReadFile(UserFile("Mine")), before);
+
+    json fine = change;
+    fine["changes"]["ColorImageDownsampleThreshold"] = 1.12346;
+    fine["changes"]["ColorImageDict"]["QFactor"] = 0.5;
+    EXPECT_EQ(Post("/api/validate", fine).second["findings"], json::array());
+    EXPECT_EQ(Post("/api/save", fine).first, 200);
 }
 
 // Started for one file named on the command line, outside both folders.

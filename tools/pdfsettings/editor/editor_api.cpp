@@ -1,5 +1,6 @@
 #include "editor_api.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/tool_error.h"
@@ -7,10 +8,15 @@
 #include "diff_json.h"
 #include "editor_platform.h"
 #include "host/host_values.h"
+#include "io/file_problems.h"
 #include "io/output.h"
+#include "key_groups.h"
 #include "platform/host_platform.h"
 #include "schema_json.h"
+#include "settings/settings_diff.h"
+#include "settings_json.h"
 #include "value_from_json.h"
+#include "values/value_text.h"
 
 namespace pdfsettings_tool {
 namespace {
@@ -83,6 +89,12 @@ std::string ReadRegularFile(const std::string& path) {
     }
 }
 
+bool HasNumber(const Value& value) {
+    return value.IsNumber() || std::any_of(value.members.begin(), value.members.end(), HasNumber) ||
+           std::any_of(value.entries.begin(), value.entries.end(),
+                       [](const auto& entry) { return HasNumber(entry.second); });
+}
+
 Value SettingsValue(Session& session, KOVContainer settings) {
     const HostRef dict = session.Calls().Settings(settings);
     return ReadValue(dict.get());
@@ -97,7 +109,7 @@ Json FindingsJson(const std::vector<Finding>& findings) {
 }
 
 // The changed top-level keys of a request as one settings dictionary.
-Value ChangesOf(const Json& request) {
+Value ChangesOf(const SchemaInfo& schema, const Json& request) {
     const auto found = request.find("changes");
     if (found == request.end()) return Value::Dict();
     if (!found->is_object()) throw ApiError(400, "\"changes\" is an object of keys and values");
@@ -107,7 +119,8 @@ Value ChangesOf(const Json& request) {
             throw ApiError(400, "not a settings key that can be changed: " + entry.key());
         }
         try {
-            changes.entries.emplace_back(entry.key(), ValueFromJson(entry.value(), entry.key()));
+            changes.entries.emplace_back(entry.key(),
+                                         PageValue(schema, entry.value(), entry.key()));
         } catch (const ToolError& failure) {
             throw ApiError(400, failure.what());
         }
@@ -131,6 +144,26 @@ bool StartsWithFolder(const std::string& path, const std::string& folder) {
     return !folder.empty() && path.size() > folder.size() &&
            path.compare(0, folder.size(), folder) == 0 &&
            (path[folder.size()] == '/' || path[folder.size()] == '\\');
+}
+
+// Every type name a type's definition refers to: its member types, its keys'
+// types and the members of its union.
+std::vector<std::string> ReferencedTypes(const KeyInfo& info) {
+    std::vector<std::string> names;
+    for (const auto& constraint : info.constraints) {
+        const Value& value = constraint.second;
+        if (constraint.first == "membertype" || constraint.first == "set") {
+            if (value.IsString()) names.push_back(value.text);
+            for (const Value& member : value.members) {
+                if (member.IsString()) names.push_back(member.text);
+            }
+        } else if (constraint.first == "required" || constraint.first == "optional") {
+            for (const auto& entry : value.entries) {
+                if (entry.second.IsString()) names.push_back(entry.second.text);
+            }
+        }
+    }
+    return names;
 }
 
 }  // namespace
@@ -226,14 +259,42 @@ const std::string& EditorApi::OpenedBytes(const std::string& id) {
     return found->second;
 }
 
+// The keys of the standard schema with their sections and their defaults in
+// the page's form, and the definition of every type they reach, so that the
+// page can draw a control for any member of an array or dictionary.
 Json EditorApi::SchemaJson() {
     if (!schemaJson_) {
         const SchemaInfo& schema = session_.Schema();
         Json keys = Json::array();
+        std::vector<std::string> pending;
         for (const auto& entry : schema.SettingsKeys()) {
-            keys.push_back(SchemaKeyJson(schema.Describe(entry.first)));
+            const KeyInfo info = schema.Describe(entry.first);
+            Json key = SchemaKeyJson(info);
+            key["group"] = GroupOfKey(entry.first);
+            if (info.defaultValue != nullptr) {
+                key["default"] = PageJson(schema, *info.defaultValue, entry.first);
+            }
+            keys.push_back(key);
+            pending.push_back(info.type);
         }
-        schemaJson_ = keys;
+        Json types = Json::object();
+        while (!pending.empty()) {
+            const std::string name = pending.back();
+            pending.pop_back();
+            if (types.contains(name)) continue;
+            const KeyInfo info = schema.DescribeType(name);
+            Json type = SchemaKeyJson(info);
+            type.erase("key");
+            type["text"] = TakesText(schema, info);
+            types[BytesAsUtf8(name)] = type;
+            for (const std::string& referenced : ReferencedTypes(info))
+                pending.push_back(referenced);
+        }
+        Json groups = Json::array();
+        for (const KeyGroup& group : KeyGroups()) {
+            groups.push_back({{"id", group.id}, {"title", group.title}});
+        }
+        schemaJson_ = Json{{"keys", keys}, {"types", types}, {"groups", groups}};
     }
     return *schemaJson_;
 }
@@ -257,10 +318,44 @@ HostRef EditorApi::Edited(const std::string& bytes, const Json& request, Json* f
     } catch (const ToolError& failure) {
         throw ApiError(409, std::string("the file does not read as settings: ") + failure.what());
     }
-    const Value changes = ChangesOf(request);
+    const Value changes = ChangesOf(session_.Schema(), request);
     const HostRef merge = MakeHostValue(changes);
     *findings = FindingsJson(session_.Calls().Merge(working.get(), merge.get()));
+    for (const Json& finding : NotStoredAsTyped(changes)) findings->push_back(finding);
     return working;
+}
+
+// The writer gives numbers single precision and at most five decimals, so a
+// value may not read back as it was typed: a finding at each key path where
+// the changes, written and read again, differ from what the page sent.
+Json EditorApi::NotStoredAsTyped(const Value& changes) {
+    Json findings = Json::array();
+    if (changes.entries.empty()) return findings;
+    const std::string schema = session_.StandardSchema();
+    const HostRef dict = MakeHostValue(changes);
+    const HostRef written = session_.Calls().FromDict(dict.get(), schema);
+    std::string text;
+    try {
+        text = session_.Calls().JobOptionsText(written.get());
+    } catch (const ToolError&) {
+        return findings;  // what cannot be written at all is the component's finding
+    }
+    const HostRef reread = session_.Calls().FromText(text, schema);
+    const Value back = SettingsValue(session_, reread.get());
+    for (const Difference& difference : DiffSettings(changes, back)) {
+        // The writer adds an empty page-device block, read back as a trailer.
+        if (difference.change == Difference::Change::Added) continue;
+        std::string message = "cannot be stored as typed: it would read back as " +
+                              (difference.change == Difference::Change::Removed
+                                   ? std::string("nothing")
+                                   : JoboptionsText(difference.newValue));
+        if (HasNumber(difference.oldValue)) {
+            message += " (numbers are stored in single precision with at most five decimals)";
+        }
+        findings.push_back(
+            {{"Key", BytesAsUtf8(difference.key)}, {"ErrorMsg", BytesAsUtf8(message)}});
+    }
+    return findings;
 }
 
 ApiAnswer EditorApi::Catalogue() {
@@ -297,6 +392,7 @@ ApiAnswer EditorApi::Catalogue() {
 ApiAnswer EditorApi::Open(const std::string& id) {
     return Serialised([&] {
         const Known known = Lookup(id);
+        const std::string file = FileIdentity(known.path);
         const std::string bytes = ReadRegularFile(known.path);
         HostRef settings;
         try {
@@ -307,19 +403,24 @@ ApiAnswer EditorApi::Open(const std::string& id) {
         const Value value = SettingsValue(session_, settings.get());
         const Json findings = FindingsJson(session_.Calls().Validate(settings.get()));
         opened_[id] = bytes;
+        openedFile_[id] = file;
 
-        Json schema = SchemaJson();
+        const Json schema = SchemaJson();
         Json undeclared = Json::array();
         for (const auto& entry : value.entries) {
             if (entry.first == kTrailerKey) continue;
             bool declared = false;
-            for (const Json& key : schema) declared |= key["key"] == BytesAsUtf8(entry.first);
+            for (const Json& key : schema["keys"]) {
+                declared |= key["key"] == BytesAsUtf8(entry.first);
+            }
             if (!declared) undeclared.push_back(BytesAsUtf8(entry.first));
         }
         Json out = KnownJson(id, known);
-        out["settings"] = ToJson(value);
+        out["settings"] = PageJson(session_.Schema(), value, "");
         out["findings"] = findings;
-        out["schema"] = schema;
+        out["schema"] = schema["keys"];
+        out["types"] = schema["types"];
+        out["groups"] = schema["groups"];
         out["undeclared"] = undeclared;
         const Value* trailer = value.Find(kTrailerKey);
         out["trailer"] = trailer != nullptr ? ToJson(*trailer) : Json();
@@ -332,7 +433,7 @@ ApiAnswer EditorApi::Validate(const std::string& body) {
         const Json request = ParseBody(body);
         const std::string id = StringField(request, "id");
         Lookup(id);
-        ChangesOf(request);
+        ChangesOf(session_.Schema(), request);
         Json findings;
         const HostRef working = Edited(OpenedBytes(id), request, &findings);
         return ApiAnswer{200, Json{{"findings", findings}}};
@@ -346,7 +447,8 @@ ApiAnswer EditorApi::Diff(const std::string& body) {
         const Known known = Lookup(id);
         const std::string schema = session_.StandardSchema();
         const HostRef opened = session_.Calls().FromText(OpenedBytes(id), schema);
-        const Value edited = WithChanges(SettingsValue(session_, opened.get()), ChangesOf(request));
+        const Value edited = WithChanges(SettingsValue(session_, opened.get()),
+                                         ChangesOf(session_.Schema(), request));
 
         const std::string against = request.value("against", std::string("disk"));
         const std::string otherPath = against == "disk" ? known.path : Lookup(against).path;
@@ -374,7 +476,7 @@ ApiAnswer EditorApi::Save(const std::string& body) {
                            known.path + " is read-only: save the changes as a copy in your folder",
                            Json{{"reason", "read-only"}});
         }
-        ChangesOf(request);
+        ChangesOf(session_.Schema(), request);
         const std::string opened = OpenedBytes(id);
         // The lock of every run that changes a settings file, taken without
         // waiting: a file another run is changing is reported instead.
@@ -394,7 +496,9 @@ ApiAnswer EditorApi::Save(const std::string& body) {
             case FileLock::Attempt::Failed:
                 throw ApiError(409, known.path + ": " + reason);
         }
-        if (ReadRegularFile(known.path) != opened) {
+        // Bytes alike are not enough: a file put in the path's place (a link
+        // to a file elsewhere, say) is not the file that was opened.
+        if (FileIdentity(known.path) != openedFile_[id] || ReadRegularFile(known.path) != opened) {
             throw ApiError(409,
                            known.path +
                                " was changed on disk since it was opened; nothing was "
@@ -407,7 +511,8 @@ ApiAnswer EditorApi::Save(const std::string& body) {
             throw ApiError(422, "the changes have findings; nothing was saved",
                            Json{{"findings", findings}});
         }
-        session_.Calls().Write(working.get(), known.path);
+        WriteSettings(working.get(), known.path);
+        openedFile_[id] = FileIdentity(known.path);
         opened_[id] = ReadRegularFile(known.path);
         return ApiAnswer{200, Json{{"saved", BytesAsUtf8(known.path)}, {"id", id}}};
     });
@@ -427,10 +532,24 @@ void EditorApi::WriteNewFile(const std::string& path, KOVContainer settings) {
                        Json{{"reason", "exists"}});
     }
     try {
-        session_.Calls().Write(settings, path);
+        WriteSettings(settings, path);
     } catch (...) {
         RemoveFileQuietly(path);
         throw;
+    }
+}
+
+// The component writes a new file beside the old one and puts it in place
+// only when every byte is written, so a failed write leaves the file as it
+// was; its report says only "Error", the reason is looked for here.
+void EditorApi::WriteSettings(KOVContainer settings, const std::string& path) {
+    try {
+        session_.Calls().Write(settings, path);
+    } catch (const ToolError& failure) {
+        throw ApiError(500,
+                       path + ": " + WithWriteReason(path, failure.what()) +
+                           "; nothing was written, the file is as it was",
+                       Json{{"reason", "write"}});
     }
 }
 

@@ -58,7 +58,9 @@ private:
     Json SchemaJson();
     Json KnownJson(const std::string& id, const Known& known) const;
     HostRef Edited(const std::string& bytes, const Json& request, Json* findings);
+    Json NotStoredAsTyped(const Value& changes);
     void WriteNewFile(const std::string& path, KOVContainer settings);
+    void WriteSettings(KOVContainer settings, const std::string& path);
 
     Session& session_;
     std::mutex lock_;
@@ -68,6 +70,8 @@ private:
     std::map<std::string, std::string> idsByPath_;
     std::map<std::string, Known> known_;  // by identifier: the listing and the command-line file
     std::map<std::string, std::string> opened_;  // by identifier: the bytes read when opened
+    // by identifier: the file the path named when it was read (FileIdentity)
+    std::map<std::string, std::string> openedFile_;
     std::optional<Json> schemaJson_;
 };
 

@@ -2,8 +2,11 @@
 
 #include "base/tool_error.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace pdfsettings_tool {
 
@@ -41,6 +45,64 @@ std::string CreateNewFile(const std::string& path) {
 
 void RemoveFileQuietly(const std::string& path) {
     unlink(path.c_str());
+}
+
+std::string FileIdentity(const std::string& path) {
+    struct stat entry {};
+    struct stat target {};
+    if (lstat(path.c_str(), &entry) != 0 || stat(path.c_str(), &target) != 0) return "";
+    const auto text = [](const struct stat& s) {
+        return std::to_string(s.st_dev) + ":" + std::to_string(s.st_ino);
+    };
+    return text(entry) + ">" + text(target);
+}
+
+namespace {
+
+uint64_t SocketIdentity(int fd) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISSOCK(status.st_mode)) return 0;
+    return static_cast<uint64_t>(status.st_ino);
+}
+
+}  // namespace
+
+std::vector<OpenConnection> OpenConnections(int port) {
+    std::vector<OpenConnection> found;
+    DIR* folder = opendir("/proc/self/fd");
+    if (folder == nullptr) return found;
+    while (const dirent* entry = readdir(folder)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(folder)) continue;
+        const int socket = static_cast<int>(fd);
+        const uint64_t identity = SocketIdentity(socket);
+        if (identity == 0) continue;
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (getsockopt(socket, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || listening) {
+            continue;
+        }
+        sockaddr_in local{};
+        socklen_t length = sizeof local;
+        if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length) != 0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port) {
+            continue;
+        }
+        tcp_info info{};
+        socklen_t infoSize = sizeof info;
+        if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &infoSize) != 0) continue;
+        found.push_back({socket, identity, info.tcpi_bytes_received});
+    }
+    closedir(folder);
+    return found;
+}
+
+void CutConnection(const OpenConnection& connection) {
+    const int socket = static_cast<int>(connection.socket);
+    // The socket number is the serving thread's to close; one closed and
+    // taken by a new connection meanwhile is left alone.
+    if (SocketIdentity(socket) == connection.identity) shutdown(socket, SHUT_RDWR);
 }
 
 void UseExclusivePort(intptr_t socket) {

@@ -2,6 +2,14 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
 #include "base/tool_error.h"
 #include "editor_platform.h"
 #include "page_files.h"
@@ -34,10 +42,115 @@ const char* ContentType(const std::string& name) {
     return "text/javascript; charset=utf-8";
 }
 
+// The most connections served at once; more wait until one ends.
+constexpr int kMaxConnections = 64;
+
+// Each connection on a thread of its own, up to kMaxConnections. The
+// library's own pool has about one thread per core, and a connection holds
+// its thread for as long as the client keeps it open: a browser keeps
+// several idle ones, and a local program that opens a few and sends slowly
+// would leave none for the page.
+class ConnectionThreads : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> connection) override {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        waiting_.push_back(std::move(connection));
+        if (running_ < kMaxConnections) {
+            ++running_;
+            std::thread([this] { Work(); }).detach();
+        }
+    }
+
+    // Serves what is still waiting (each closes its connection), then
+    // returns once every thread has ended.
+    void shutdown() override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ended_.wait(lock, [this] { return running_ == 0; });
+    }
+
+private:
+    void Work() {
+        for (;;) {
+            std::function<void()> connection;
+            {
+                const std::lock_guard<std::mutex> guard(mutex_);
+                if (waiting_.empty()) {
+                    --running_;
+                    // Nothing of this object is touched after the lock is
+                    // let go: shutdown may destroy it then.
+                    ended_.notify_all();
+                    return;
+                }
+                connection = std::move(waiting_.front());
+                waiting_.pop_front();
+            }
+            connection();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    std::deque<std::function<void()>> waiting_;
+    int running_ = 0;
+};
+
+// A connection carries one request, so one that stays open longer than this
+// or sends more than a request can hold belongs to a client that sends
+// slowly or without end (the library bounds neither the time a request
+// takes to arrive nor the number of its header lines): it is cut, and its
+// thread goes on to the next connection.
+constexpr auto kMaxConnectionAge = std::chrono::seconds(10);
+constexpr uint64_t kMaxConnectionBytes = kMaxRequestBody + uint64_t{64} * 1024;
+constexpr auto kWatchInterval = std::chrono::milliseconds(250);
+
+// Looks at the open connections until Stop and cuts the ones over the bounds.
+class ConnectionWatch {
+public:
+    explicit ConnectionWatch(int port) : port_(port), thread_([this] { Watch(); }) {}
+    ~ConnectionWatch() {
+        {
+            const std::lock_guard<std::mutex> guard(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    ConnectionWatch(const ConnectionWatch&) = delete;
+    ConnectionWatch& operator=(const ConnectionWatch&) = delete;
+
+private:
+    void Watch() {
+        std::map<uint64_t, std::chrono::steady_clock::time_point> firstSeen;
+        std::unique_lock<std::mutex> lock(mutex_);
+        while (!wake_.wait_for(lock, kWatchInterval, [this] { return stopping_; })) {
+            const auto now = std::chrono::steady_clock::now();
+            std::map<uint64_t, std::chrono::steady_clock::time_point> seen;
+            for (const OpenConnection& connection : OpenConnections(port_)) {
+                const auto known = firstSeen.find(connection.identity);
+                const auto since = known != firstSeen.end() ? known->second : now;
+                seen[connection.identity] = since;
+                if (now - since > kMaxConnectionAge ||
+                    connection.bytesReceived > kMaxConnectionBytes) {
+                    CutConnection(connection);
+                }
+            }
+            firstSeen = std::move(seen);
+        }
+    }
+
+    int port_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 EditorServer::EditorServer(EditorApi& api)
-    : api_(api), server_(std::make_unique<httplib::Server>()) {}
+    : api_(api), server_(std::make_unique<httplib::Server>()) {
+    server_->new_task_queue = [] { return new ConnectionThreads; };
+}
 
 EditorServer::~EditorServer() = default;
 
@@ -60,6 +173,7 @@ int EditorServer::Bind(int port) {
 }
 
 bool EditorServer::Serve() {
+    const ConnectionWatch watch(guard_->Port());
     return server_->listen_after_bind();
 }
 
@@ -70,6 +184,9 @@ void EditorServer::Stop() {
 void EditorServer::Route() {
     httplib::Server& s = *server_;
     s.set_payload_max_length(kMaxRequestBody);
+    // One request per connection: a connection that lasts is then a fault
+    // (ConnectionWatch), and an idle one holds no thread.
+    s.set_keep_alive_max_count(1);
     s.set_default_headers({{"X-Content-Type-Options", "nosniff"},
                            {"Referrer-Policy", "no-referrer"},
                            {"X-Frame-Options", "DENY"},

@@ -42,6 +42,7 @@ public:
     std::optional<Refusal> Check(const RequestFacts& request) const;
 
     const std::string& Token() const { return token_; }
+    int Port() const { return port_; }
     // http://127.0.0.1:PORT
     std::string Origin() const;
 

@@ -54,7 +54,7 @@ Value FromString(const std::string& text, const std::string& path) {
     throw ToolError(path + ": a value is written /Name, (text) or <hex>, not " + text);
 }
 
-Value FromJson(const Json& json, const std::string& path, int depth) {
+Value FromJson(const Json& json, const std::string& path, const TextValues& texts, int depth) {
     if (depth > kMaxDepth)
         throw ToolError(path + ": nested deeper than " + std::to_string(kMaxDepth));
     if (json.is_boolean()) return Value::String(json.get<bool>() ? "true" : "false");
@@ -67,13 +67,16 @@ Value FromJson(const Json& json, const std::string& path, int depth) {
     if (json.is_array()) {
         Value array = Value::Array();
         for (size_t i = 0; i < json.size(); ++i) {
-            array.members.push_back(FromJson(json[i], MemberPath(path, i), depth + 1));
+            array.members.push_back(FromJson(json[i], MemberPath(path, i), texts, depth + 1));
         }
         return array;
     }
     if (json.is_object()) {
         if (json.size() == 1 && json.contains("unicode") && json["unicode"].is_string()) {
             return Value::Unicode(Utf8ToUtf16(json["unicode"].get<std::string>()));
+        }
+        if (json.size() == 1 && json.contains("text") && json["text"].is_string()) {
+            return texts(path, json["text"].get<std::string>());
         }
         if (json.size() == 2 && json.contains("type") && json.contains("hex") &&
             json["type"].is_string() && json["hex"].is_string()) {
@@ -84,7 +87,8 @@ Value FromJson(const Json& json, const std::string& path, int depth) {
         for (const auto& entry : json.items()) {
             if (!IsSettingsKey(entry.key())) throw ToolError(path + ": not a key: " + entry.key());
             dict.entries.emplace_back(
-                entry.key(), FromJson(entry.value(), ChildPath(path, entry.key()), depth + 1));
+                entry.key(),
+                FromJson(entry.value(), ChildPath(path, entry.key()), texts, depth + 1));
         }
         return dict;
     }
@@ -104,8 +108,8 @@ bool IsSettingsKey(const std::string& key) {
     return true;
 }
 
-Value ValueFromJson(const Json& json, const std::string& path) {
-    return FromJson(json, path, 0);
+Value ValueFromJson(const Json& json, const std::string& path, const TextValues& texts) {
+    return FromJson(json, path, texts, 0);
 }
 
 }  // namespace pdfsettings_tool

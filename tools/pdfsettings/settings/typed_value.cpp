@@ -53,32 +53,41 @@ std::string Unquoted(const std::string& quoted) {
     return text;
 }
 
-std::optional<Value> TextValue(const KeyInfo& info, const std::string& typed) {
-    if (typed.empty() || typed[0] == '(' || typed[0] == '<') return std::nullopt;
-    const bool quoted = typed.size() >= 2 && typed.front() == '"' && typed.back() == '"';
-    const std::string text = quoted ? Unquoted(typed) : typed;
+// shown: the text as the user gave it, for the message.
+std::optional<Value> PlainTextValue(const KeyInfo& info, const std::string& text,
+                                    const std::string& shown) {
     const bool literal = Allows(info, kLiteralStringType);
     const bool unicode = Allows(info, kHexStringType);
     if (literal && (IsAscii(text) || !unicode)) {
         return Value::BinData(kLiteralStringType, LiteralStringBytes(text));
     }
     if (!unicode) return std::nullopt;
-    if (!IsUtf8(text)) throw ToolError("the text is not UTF-8: " + typed);
+    if (!IsUtf8(text)) throw ToolError("the text is not UTF-8: " + shown);
     return Value::BinData(kHexStringType, UnicodeHexDigits(text));
 }
 
+std::optional<Value> TextValue(const KeyInfo& info, const std::string& typed) {
+    if (typed.empty() || typed[0] == '(' || typed[0] == '<') return std::nullopt;
+    const bool quoted = typed.size() >= 2 && typed.front() == '"' && typed.back() == '"';
+    return PlainTextValue(info, quoted ? Unquoted(typed) : typed, typed);
+}
+
+// plain: the text as it stands, taken only by a type of text.
 std::optional<Value> Typed(const SchemaInfo& schema, const KeyInfo& info, const std::string& text,
-                           int depth) {
+                           bool plain, int depth) {
     if (info.category == "string") {
-        if (!text.empty() && text[0] != '/' && IsKeyName(text)) return Value::String(text);
+        if (!plain && !text.empty() && text[0] != '/' && IsKeyName(text))
+            return Value::String(text);
         return std::nullopt;
     }
-    if (info.category == "bindata") return TextValue(info, text);
+    if (info.category == "bindata")
+        return plain ? PlainTextValue(info, text, BytesAsUtf8(text)) : TextValue(info, text);
     if (info.category == "union" && depth < kMaxUnionDepth) {
         const Value* set = info.Constraint("set");
         for (const Value& member : set != nullptr ? set->members : std::vector<Value>()) {
             if (!member.IsString()) continue;
-            if (auto value = Typed(schema, schema.DescribeType(member.text), text, depth + 1)) {
+            if (auto value =
+                    Typed(schema, schema.DescribeType(member.text), text, plain, depth + 1)) {
                 return value;
             }
         }
@@ -90,7 +99,12 @@ std::optional<Value> Typed(const SchemaInfo& schema, const KeyInfo& info, const 
 
 std::optional<Value> SchemaTypedValue(const SchemaInfo& schema, const KeyInfo& info,
                                       const std::string& text) {
-    return Typed(schema, info, text, 0);
+    return Typed(schema, info, text, false, 0);
+}
+
+std::optional<Value> SchemaTextValue(const SchemaInfo& schema, const KeyInfo& info,
+                                     const std::string& text) {
+    return Typed(schema, info, text, true, 0);
 }
 
 std::string LiteralStringBytes(const std::string& text) {
@@ -115,6 +129,61 @@ std::string LiteralStringBytes(const std::string& text) {
         }
     }
     return bytes;
+}
+
+std::string LiteralStringText(const std::string& bytes) {
+    std::string text;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        // An end of line that is not escaped reads as one line feed.
+        if (c == '\r') {
+            text += '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            continue;
+        }
+        if (c != '\\') {
+            text += c;
+            continue;
+        }
+        if (++i == bytes.size()) break;
+        const char next = bytes[i];
+        if (OctalDigit(next) >= 0) {
+            int byte = 0;
+            for (int digits = 0; digits < 3 && i < bytes.size() && OctalDigit(bytes[i]) >= 0;
+                 ++digits, ++i) {
+                byte = byte * 8 + OctalDigit(bytes[i]);
+            }
+            --i;
+            text += static_cast<char>(byte & 0xFF);
+            continue;
+        }
+        switch (next) {
+            case 'n':
+                text += '\n';
+                break;
+            case 'r':
+                text += '\r';
+                break;
+            case 't':
+                text += '\t';
+                break;
+            case 'b':
+                text += '\b';
+                break;
+            case 'f':
+                text += '\f';
+                break;
+            // An escaped end of line continues the string on the next line.
+            case '\r':
+                if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+                break;
+            case '\n':
+                break;
+            default:
+                text += next;  // \(, \), \\ and any other escaped byte stand for themselves
+        }
+    }
+    return text;
 }
 
 std::string UnicodeHexDigits(const std::string& utf8) {

@@ -22,9 +22,19 @@ namespace pdfsettings_tool {
 std::optional<Value> SchemaTypedValue(const SchemaInfo& schema, const KeyInfo& info,
                                       const std::string& text);
 
+// Text taken as it stands, with no joboptions forms or quotes read in it,
+// for a key of the described type: as `set` stores plain text. Nothing when
+// the type takes no text; ToolError for text that is not UTF-8 where only
+// the UTF-16 string could hold it.
+std::optional<Value> SchemaTextValue(const SchemaInfo& schema, const KeyInfo& info,
+                                     const std::string& text);
+
 // Text as a literal string's bytes: parentheses and backslashes escaped,
 // control characters as escapes.
 std::string LiteralStringBytes(const std::string& text);
+// The bytes a literal string's stored bytes stand for, its escapes read as
+// PostScript reads them; the inverse of LiteralStringBytes.
+std::string LiteralStringText(const std::string& bytes);
 // Text as the hexadecimal digits of UTF-16 with a byte-order mark.
 std::string UnicodeHexDigits(const std::string& utf8);
 

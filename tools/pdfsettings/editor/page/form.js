@@ -1,86 +1,32 @@
-// The editor page of one setting, drawn from the standard schema: a control
-// per key as its type calls for, the default beside it, the keys that differ
-// from it marked, the component's findings beside their fields as the user
-// types, and Save off while there are findings.
+// The editor page of one setting, drawn from the standard schema: the keys
+// in sections by subject with a bar to jump to each and a filter over all of
+// them, a control per key as its type calls for (controls.js), the default
+// beside it, the keys that differ from it marked, the component's findings
+// beside the fields they concern as the user types, and Save off while there
+// are findings.
 import { call } from './api.js';
+import { makeControl, same, valueText } from './controls.js';
 import { element, showStatus } from './dom.js';
-
-const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
-
-// "(text)" and "/Name" shown without their marks where the control says what they are.
-function shownText(value) {
-  if (typeof value === 'string' && value.startsWith('(') && value.endsWith(')')) return value.slice(1, -1);
-  return value === undefined ? '' : String(value);
-}
-
-function valueText(value) {
-  if (value === undefined) return '';
-  if (typeof value === 'string') return value;
-  return JSON.stringify(value);
-}
-
-function isBooleanKey(info, value) {
-  return typeof value === 'boolean' || typeof info.default === 'boolean' ||
-    (Array.isArray(info.oneof) && info.oneof.length === 2 && info.oneof.includes('true') && info.oneof.includes('false'));
-}
-
-// A control for the key: answers {node, read} where read() gives the JSON
-// value or throws a text saying why the entry is not one.
-function control(info, value) {
-  const key = info.key;
-  const category = info.category;
-  if (isBooleanKey(info, value)) {
-    const box = element('input', { type: 'checkbox', 'data-key': key });
-    box.checked = value === true;
-    return { node: box, read: () => box.checked };
-  }
-  if (category === 'string' && Array.isArray(info.oneof)) {
-    const select = element('select', { 'data-key': key });
-    const names = info.oneof.map((name) => '/' + name);
-    if (value !== undefined && !names.includes(value)) names.unshift(valueText(value));
-    for (const name of names) select.append(element('option', { value: name }, name.slice(1)));
-    select.value = value === undefined ? names[0] : valueText(value);
-    return { node: select, read: () => select.value };
-  }
-  if ((category === 'int' || category === 'real') && Array.isArray(info.oneof) &&
-      (value === undefined || info.oneof.includes(value))) {
-    const select = element('select', { 'data-key': key });
-    for (const number of info.oneof) select.append(element('option', { value: String(number) }, String(number)));
-    select.value = String(value === undefined ? info.oneof[0] : value);
-    return { node: select, read: () => Number(select.value) };
-  }
-  if ((category === 'int' || category === 'real') && (value === undefined || typeof value === 'number')) {
-    const input = element('input', { type: 'number', 'data-key': key, step: category === 'int' ? '1' : 'any' });
-    if (info.min !== undefined) input.min = info.min;
-    if (info.max !== undefined) input.max = info.max;
-    input.value = value === undefined ? '' : String(value);
-    return {
-      node: input,
-      read: () => {
-        if (input.value.trim() === '' || !Number.isFinite(Number(input.value))) throw 'expected a number';
-        return Number(input.value);
-      },
-    };
-  }
-  if (typeof value === 'string' && value.startsWith('(') && value.endsWith(')')) {
-    const input = element('input', { type: 'text', 'data-key': key, size: 50 });
-    input.value = shownText(value);
-    return { node: input, read: () => '(' + input.value + ')' };
-  }
-  // Arrays, dictionaries, unions and anything else: the value as JSON.
-  const area = element('textarea', { 'data-key': key, rows: 3 });
-  area.value = value === undefined ? '' : JSON.stringify(value, null, 1);
-  return {
-    node: area,
-    read: () => {
-      try { return JSON.parse(area.value); } catch (e) { throw 'not a JSON value'; }
-    },
-  };
-}
 
 function topKey(path) {
   const match = /^[^.[]+/.exec(path);
   return match ? match[0] : path;
+}
+
+// The default beside a key; a long one folded away.
+function defaultNote(value, present) {
+  const prefix = present ? '' : 'not in the file; ';
+  if (value === undefined) return element('div', { class: 'default' }, prefix + 'no default');
+  const text = valueText(value);
+  if (text.length <= 60) return element('div', { class: 'default' }, prefix + 'default: ' + text);
+  return element('div', { class: 'default' }, prefix,
+    element('details', {}, element('summary', {}, 'default'), element('pre', {}, JSON.stringify(value, null, 1))));
+}
+
+// The key path one level up: a.b -> a, a[2] -> a; null at the top.
+function parentPath(path) {
+  const match = /^(.+?)(\.[^.[\]]+|\[\d+\])$/.exec(path);
+  return match ? match[1] : null;
 }
 
 export async function showEditor(view, id) {
@@ -93,6 +39,8 @@ export async function showEditor(view, id) {
   const doc = answer.body;
   const original = doc.settings;
   const fields = new Map();  // key -> {row, read, findingNode, info}
+  // Where each key path's findings stand, nested members included.
+  const ctx = { types: doc.types, slots: new Map() };
   const localProblems = new Map();
   let serverFindings = doc.findings;
   let pending = 0;
@@ -117,26 +65,42 @@ export async function showEditor(view, id) {
     return out;
   }
 
+  // The slot nearest to a finding's key path: its own member's, else that of
+  // the member or key that holds it.
+  function slotFor(path) {
+    for (let at = path; at !== null; at = parentPath(at)) {
+      const slot = ctx.slots.get(at);
+      if (slot && slot.isConnected) return [slot, at];
+    }
+    return [null, null];
+  }
+
   function render() {
-    const byKey = new Map();
+    const texts = new Map();  // slot -> texts
+    const troubled = new Set();  // top-level keys with a finding anywhere under them
     const general = [];
+    const add = (slot, text) => {
+      if (!texts.has(slot)) texts.set(slot, []);
+      texts.get(slot).push(text);
+    };
     for (const finding of serverFindings) {
-      const key = topKey(finding.Key);
-      if (fields.has(key)) {
-        if (!byKey.has(key)) byKey.set(key, []);
-        byKey.get(key).push(finding.Key === key ? finding.ErrorMsg : finding.Key + ': ' + finding.ErrorMsg);
+      const [slot, at] = fields.has(topKey(finding.Key)) ? slotFor(finding.Key) : [null, null];
+      if (slot) {
+        add(slot, finding.Key === at ? finding.ErrorMsg : finding.Key + ': ' + finding.ErrorMsg);
+        troubled.add(topKey(finding.Key));
       } else {
         general.push(finding.Key + ': ' + finding.ErrorMsg);
       }
     }
     for (const [key, problem] of localProblems) {
-      if (!byKey.has(key)) byKey.set(key, []);
-      byKey.get(key).push(problem);
+      add(fields.get(key).findingNode, problem);
+      troubled.add(key);
+    }
+    for (const slot of ctx.slots.values()) {
+      if (slot.isConnected) slot.textContent = (texts.get(slot) || []).join('; ');
     }
     for (const [key, field] of fields) {
-      const texts = byKey.get(key) || [];
-      field.findingNode.textContent = texts.join('; ');
-      field.row.classList.toggle('has-finding', texts.length > 0);
+      field.row.classList.toggle('has-finding', troubled.has(key));
       let value = original[key];
       if (field.touched) {
         try { value = field.read(); } catch (e) { value = undefined; }
@@ -147,6 +111,7 @@ export async function showEditor(view, id) {
     const blocked = serverFindings.length > 0 || localProblems.size > 0 || pending > 0;
     save.disabled = blocked || doc.readOnly || Object.keys(changes()).length === 0;
     saveCopy.disabled = blocked;
+    applyFilter();
   }
 
   async function validate() {
@@ -173,24 +138,58 @@ export async function showEditor(view, id) {
     timer = setTimeout(() => { timer = null; pending -= 1; validate(); }, 200);
   }
 
-  const rows = [];
+  const sections = new Map(doc.groups.map((group) => [group.id, { group, rows: [] }]));
   for (const info of doc.schema) {
     const present = original[info.key] !== undefined;
-    const { node, read } = control(info, present ? original[info.key] : info.default);
+    const { node, read } = makeControl(ctx, info.type, present ? original[info.key] : info.default, info.key);
+    node.dataset.key = info.key;
     const findingNode = element('div', { class: 'finding', id: 'finding-' + info.key });
-    const row = element('div', { class: 'field', 'data-field': info.key },
+    ctx.slots.set(info.key, findingNode);
+    const row = element('div', { class: 'field', 'data-field': info.key, 'data-search': (info.key + ' ' + info.type).toLowerCase() },
       element('label', { class: 'key' }, info.key, element('div', { class: 'path' }, info.type)),
       node,
-      element('div', { class: 'default' }, (present ? '' : 'not in the file; ') +
-        (info.default === undefined ? 'no default' : 'default: ' + valueText(info.default))),
+      defaultNote(info.default, present),
       findingNode);
     fields.set(info.key, { row, read, findingNode, info, touched: false });
     if (!present) row.classList.add('unset');
     // Every control fires "input" on each edit; "change" would fire again
     // when the field loses focus, as a click on Save makes it do.
     node.addEventListener('input', () => changed(info.key));
-    rows.push(row);
+    (sections.get(info.group) || sections.get('other')).rows.push(row);
   }
+
+  // The sections that hold keys, a bar to jump to each, and a filter that
+  // looks through every section at once.
+  const filter = element('input', { type: 'search', id: 'key-filter', placeholder: 'Filter keys', 'aria-label': 'Filter keys' });
+  const differsOnly = element('input', { type: 'checkbox', id: 'differs-only' });
+  const jumps = [];
+  const groupNodes = [];
+  for (const { group, rows } of sections.values()) {
+    if (!rows.length) continue;
+    const count = element('span', { class: 'count' });
+    const node = element('section', { class: 'group', id: 'group-' + group.id, 'data-group': group.id },
+      element('h2', {}, group.title, ' ', count), ...rows);
+    const jump = element('button', { type: 'button', class: 'jump', 'data-group': group.id }, group.title);
+    jump.addEventListener('click', () => node.scrollIntoView({ block: 'start' }));
+    jumps.push(jump);
+    groupNodes.push({ node, rows, count, jump });
+  }
+
+  function applyFilter() {
+    const wanted = filter.value.trim().toLowerCase();
+    for (const { node, rows, count, jump } of groupNodes) {
+      let shown = 0;
+      for (const row of rows) {
+        row.hidden = !row.dataset.search.includes(wanted) || (differsOnly.checked && !row.classList.contains('differs'));
+        if (!row.hidden) shown += 1;
+      }
+      node.hidden = shown === 0;
+      jump.disabled = shown === 0;
+      count.textContent = shown === rows.length ? `(${rows.length})` : `(${shown} of ${rows.length})`;
+    }
+  }
+  filter.addEventListener('input', applyFilter);
+  differsOnly.addEventListener('change', applyFilter);
 
   const kept = [];
   for (const key of doc.undeclared) {
@@ -261,7 +260,9 @@ export async function showEditor(view, id) {
     element('p', { class: 'path' }, doc.path + ' (' + doc.folder + (doc.readOnly ? ', read-only: save a copy' : '') + ')'),
     element('div', { class: 'toolbar' }, save, copyName, saveCopy, element('a', { href: '#/' }, 'Back to the catalogue')),
     notice, generalFindings,
-    element('section', {}, element('h2', {}, 'Settings'), ...rows),
+    element('nav', { id: 'groups', 'aria-label': 'Sections' }, ...jumps, ' ', filter, ' ',
+      element('label', {}, differsOnly, ' only keys that differ from the default')),
+    ...groupNodes.map((group) => group.node),
     kept.length ? element('section', {}, element('h2', {}, 'Kept unchanged'), ...kept) : '',
     element('section', {}, element('h2', {}, 'Differences'),
       element('div', { class: 'toolbar' }, 'Against ', against, showDiff), differences));
