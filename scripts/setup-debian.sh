@@ -14,6 +14,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libgmock-d
           valgrind
           # The tool's manual page checked with groff, its bash completion run.
           groff-base bash
+          # Its zsh completion run by an interactive zsh (zpty).
+          zsh
           # A real PostScript interpreter reads what the writer writes.
           ghostscript
           # The Windows build: cross compiler, GoogleTest's sources to build

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "base/unicode.h"
+#include "command_cases.h"
 #include "tool_fixture.h"
 #include "values/file_time.h"
 
@@ -27,341 +28,42 @@ using tool_test::WriteFile;
 
 using Commands = ToolEndToEnd;
 
-// One run and what it must answer; {work} stands for the work folder.
-struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    int status;
-    const char* out;  // must appear in standard output ("" for none at all)
-    const char* err;  // must appear in standard error ("" for none at all)
-};
-
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+using tool_cases::Case;
 
 class CommandCases : public Commands, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
-        Copy("Prepress Proof");
-        Copy("Screen Slides");
-        WriteFile(Work() + "/finding.joboptions",
-                  "<< /ColorImageResolution 5 /Binding /Top >> settarvekparams\n");
-        WriteFile(Work() + "/garbage.joboptions", "this is no settings file\n");
-        WriteFile(Work() + "/broken-schema.txt", "< PDFSettings < category dict ");
-        WriteFile(Work() + "/bad-value.joboptions",
-                  "% settings\r\n<<\r\n /A 1\r\n /B ?x\r\n>> settarvekparams\r\n");
-        WriteFile(Work() + "/unclosed.joboptions", "<< /A (x) /B 2\n");
-        WriteFile(Work() + "/no-operator.joboptions", "<< /A 1 >> setpagedevice\n");
-        WriteFile(Work() + "/infinite.joboptions",
-                  "<< /Binding /Left /ColorImageResolution 1.0e999 >> settarvekparams\n");
-        WriteFile(Work() + "/read-only.joboptions", "<< /Binding /Left >> settarvekparams\n");
-        ::chmod((Work() + "/read-only.joboptions").c_str(), 0444);
+        tool_cases::MakeCaseFiles(
+            [this](const char* sample) { Copy(sample); },
+            [this](const char* name, const char* text) { WriteFile(Work() + "/" + name, text); },
+            [this](const char* name) { ::chmod((Work() + "/" + name).c_str(), 0444); });
     }
-    std::vector<std::string> Expanded(const std::vector<std::string>& args) const {
-        std::vector<std::string> out;
-        for (std::string arg : args) {
-            const size_t at = arg.find("{work}");
-            if (at != std::string::npos) arg.replace(at, 6, Work());
-            out.push_back(arg);
-        }
-        return out;
+    std::string Expanded(const std::string& text) const {
+        return tool_cases::Expand(text, {{"{work}", Work()},
+                                         {"{no-file}", "No such file or directory"},
+                                         {"{no-folder}", "No such file or directory"},
+                                         {"{long}", tool_cases::kLongName},
+                                         {"{too-long}", "File name too long"}});
     }
 };
 
 TEST_P(CommandCases, AnswerAsDocumented) {
     const Case& c = GetParam();
-    std::string out = c.out;
-    std::string err = c.err;
-    for (std::string* text : {&out, &err}) {
-        const size_t at = text->find("{work}");
-        if (at != std::string::npos) text->replace(at, 6, Work());
-    }
-    const Outcome outcome = Tool(Expanded(c.args));
-    EXPECT_EQ(outcome.status, c.status) << outcome.out << outcome.err;
-    if (out.empty()) {
-        EXPECT_EQ(outcome.out, "");
-    } else {
-        EXPECT_NE(outcome.out.find(out), std::string::npos) << outcome.out;
-    }
-    if (err.empty()) {
-        EXPECT_EQ(outcome.err, "");
-    } else {
-        EXPECT_NE(outcome.err.find(err), std::string::npos) << outcome.err;
-    }
+    const std::string out = Expanded(c.out);
+    const std::string err = Expanded(c.err);
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(Expanded(arg));
+    tool_cases::ExpectAnswer(Tool(args), c, out, err);
 }
 
-const Case kCases[] = {
-    {"check valid",
-     {"check", "{work}/Prepress Proof.joboptions"},
-     0,
-     "{work}/Prepress Proof.joboptions: valid\n",
-     ""},
-    {"check findings",
-     {"check", "{work}/finding.joboptions"},
-     1,
-     "{work}/finding.joboptions: ColorImageResolution: ",
-     ""},
-    {"check findings of every key",
-     {"check", "{work}/finding.joboptions"},
-     1,
-     "{work}/finding.joboptions: Binding: ",
-     ""},
-    {"check unreadable",
-     {"check", "{work}/missing.joboptions"},
-     2,
-     "",
-     "pdfsettings: {work}/missing.joboptions: Error (cannot read: No such file or directory)\n"},
-    {"check a folder",
-     {"check", "{work}"},
-     2,
-     "",
-     "pdfsettings: {work}: Error (cannot read: Is a directory)\n"},
-    {"check invalid text",
-     {"check", "{work}/garbage.joboptions"},
-     2,
-     "",
-     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid "
-     "(reading stopped at line 1, column 1)\n"},
-    {"check reports every file, 2 wins",
-     {"check", "{work}/missing.joboptions", "{work}/finding.joboptions",
-      "{work}/Screen Slides.joboptions"},
-     2,
-     "{work}/Screen Slides.joboptions: valid\n",
-     "pdfsettings: {work}/missing.joboptions: "},
-    {"check broken schema",
-     {"check", "--schema", "{work}/broken-schema.txt", "{work}/Screen Slides.joboptions",
-      "{work}/finding.joboptions"},
-     2,
-     "",
-     "pdfsettings: {work}/broken-schema.txt: unterminated dictionary: "},
-    {"check with a folder as schema",
-     {"check", "--schema", "{work}", "{work}/Screen Slides.joboptions"},
-     2,
-     "",
-     "pdfsettings: {work}: Is a directory\n"},
-    {"set with a folder as trailer",
-     {"set", "--trailer", "{work}", "{work}/Screen Slides.joboptions"},
-     2,
-     "",
-     "pdfsettings: {work}: Is a directory\n"},
-    {"check findings then a valid file",
-     {"check", "{work}/finding.joboptions", "{work}/Screen Slides.joboptions"},
-     1,
-     "{work}/Screen Slides.joboptions: valid\n",
-     ""},
-    {"check missing schema file",
-     {"check", "--schema", "{work}/none.txt", "{work}/Screen Slides.joboptions"},
-     2,
-     "",
-     "pdfsettings: {work}/none.txt: "},
-    // Where the reading stopped, for the component's reasons.
-    {"check a value of no kind",
-     {"check", "{work}/bad-value.joboptions"},
-     2,
-     "",
-     "pdfsettings: {work}/bad-value.joboptions: GetValue for joboptions is unknow type (reading "
-     "stopped at line 4, column 5)\n"},
-    {"check an unclosed dictionary",
-     {"check", "{work}/unclosed.joboptions"},
-     2,
-     "",
-     "file is invalid (reading stopped at line 2, column 1)\n"},
-    {"show without the operator",
-     {"show", "{work}/no-operator.joboptions"},
-     2,
-     "",
-     "file is invalid (reading stopped at line 1, column 12)\n"},
-    // A number the writer cannot write: the component's error names its key.
-    {"fmt of a number out of range",
-     {"fmt", "{work}/infinite.joboptions"},
-     2,
-     "",
-     "pdfsettings: ColorImageResolution cannot be written: "},
-    {"fmt of a number out of range to a file",
-     {"fmt", "{work}/infinite.joboptions", "-o", "{work}/out.joboptions"},
-     2,
-     "",
-     "pdfsettings: {work}/out.joboptions: ColorImageResolution cannot be written: "},
-    {"show unreadable",
-     {"show", "{work}/missing.joboptions"},
-     2,
-     "",
-     "pdfsettings: {work}/missing.joboptions: "},
-    {"fmt invalid text",
-     {"fmt", "{work}/garbage.joboptions"},
-     2,
-     "",
-     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid "
-     "(reading stopped at line 1, column 1)\n"},
-    {"fmt in place of standard input",
-     {"fmt", "-", "-i"},
-     2,
-     "",
-     "pdfsettings: fmt -i needs a file to write back, not standard input\n"},
-    // The component's report ("Error") word for word, the file and the reason around it.
-    {"fmt to a missing folder",
-     {"fmt", "{work}/Screen Slides.joboptions", "-o", "{work}/no/such.joboptions"},
-     2,
-     "",
-     "pdfsettings: {work}/no/such.joboptions: Error (cannot write: No such file or directory)\n"},
-    {"fmt to a folder",
-     {"fmt", "{work}/Screen Slides.joboptions", "-o", "{work}"},
-     2,
-     "",
-     "pdfsettings: {work}: Error (cannot write: Is a directory)\n"},
-    // Refused even where the user may write it (root): the reason must still be told.
-    {"set of a read-only file",
-     {"set", "{work}/read-only.joboptions", "Binding=/Right"},
-     2,
-     "",
-     "pdfsettings: {work}/read-only.joboptions: Error (cannot write: the file is read-only)\n"},
-    {"set of a missing file",
-     {"set", "{work}/missing.joboptions", "EndPage=2"},
-     2,
-     "",
-     "pdfsettings: {work}/missing.joboptions: No such file or directory\n"},
-    {"set invalid text",
-     {"set", "{work}/garbage.joboptions", "Binding=/Left"},
-     2,
-     "",
-     "pdfsettings: {work}/garbage.joboptions: Joboptions_To_CPOSDict joboptions file is invalid "
-     "(reading stopped at line 1, column 1)\n"},
-    {"set without equals",
-     {"set", "{work}/Screen Slides.joboptions", "Binding"},
-     2,
-     "",
-     "pdfsettings: not KEY=VALUE: Binding\n"},
-    {"set bad key",
-     {"set", "{work}/Screen Slides.joboptions", "A/B=1"},
-     2,
-     "",
-     "pdfsettings: not a key path: A/B (a key name holds a delimiter)\n"},
-    {"set too long a key",
-     {"set", "--force", "{work}/Screen Slides.joboptions", std::string(256, 'K') + "=1"},
-     2,
-     "",
-     "K (a key name is longer than 255 bytes)\n"},
-    {"set unknown value",
-     {"set", "{work}/Screen Slides.joboptions", "ColorImageResolution=high"},
-     2,
-     "",
-     "pdfsettings: ColorImageResolution=high: not a joboptions value (values look like /Name, "
-     "(text), "},
-    {"set dropped value",
-     {"set", "{work}/Screen Slides.joboptions", "Binding=(open"},
-     2,
-     "",
-     "pdfsettings: Binding=(open: the string is not closed with ')'"},
-    {"set two values",
-     {"set", "{work}/Screen Slides.joboptions", "Binding=/Left /Right 1"},
-     2,
-     "",
-     "pdfsettings: Binding=/Left /Right 1: more follows the value: /Right 1"},
-    {"set below a value that is no dictionary",
-     {"set", "--force", "{work}/Screen Slides.joboptions", "AutoRotatePages.Side=/Left"},
-     2,
-     "",
-     "pdfsettings: AutoRotatePages.Side=/Left: AutoRotatePages is not a dictionary\n"},
-    // Keys the standard schema does not declare, nearest ones suggested.
-    {"set undeclared key",
-     {"set", "{work}/Screen Slides.joboptions", "ColorImageResolutoin=120"},
-     2,
-     "",
-     "pdfsettings: ColorImageResolutoin=120: the standard schema has no key ColorImageResolutoin "
-     "(did you mean ColorImageResolution, "},
-    {"set undeclared nested key",
-     {"set", "{work}/Screen Slides.joboptions", "ColorImageDict.QFactr=0.5"},
-     2,
-     "",
-     "the standard schema has no key ColorImageDict.QFactr (did you mean ColorImageDict.QFactor?)"
-     "; --force sets it anyway\n"},
-    {"set undeclared key by force",
-     {"set", "--force", "{work}/Screen Slides.joboptions", "ColorImageResolutoin=120"},
-     0,
-     "",
-     ""},
-    {"set a member beyond the array",
-     {"set", "{work}/Prepress Proof.joboptions", "OtherNamespaces[7].IncludeSlug=true"},
-     2,
-     "",
-     "pdfsettings: OtherNamespaces[7].IncludeSlug=true: OtherNamespaces has 3 members, so no "
-     "OtherNamespaces[7]\n"},
-    {"set a bad member path",
-     {"set", "{work}/Prepress Proof.joboptions", "OtherNamespaces[x].IncludeSlug=true"},
-     2,
-     "",
-     "pdfsettings: not a key path: OtherNamespaces[x].IncludeSlug (an array member is written "},
-    {"unset a missing key",
-     {"unset", "{work}/Screen Slides.joboptions", "ColorACSImageDict.QFactr"},
-     2,
-     "",
-     "pdfsettings: {work}/Screen Slides.joboptions: no key ColorACSImageDict.QFactr (did you mean "
-     "ColorACSImageDict.QFactor?)\n"},
-    {"unset the trailer",
-     {"unset", "{work}/Screen Slides.joboptions", "TarvekData"},
-     2,
-     "",
-     "pdfsettings: TarvekData: TarvekData is not a setting"},
-    {"unset leaving invalid settings",
-     {"unset", "{work}/Screen Slides.joboptions", "ColorACSImageDict.QFactor"},
-     1,
-     "{work}/Screen Slides.joboptions: ColorACSImageDict.QFactor: ",
-     ""},
-    {"check strict",
-     {"check", "--strict", "{work}/Screen Slides.joboptions"},
-     1,
-     "{work}/Screen Slides.joboptions: OtherNamespaces[2].SlideTransitions: not a key of the "
-     "standard schema\n",
-     ""},
-    {"set invalid",
-     {"set", "{work}/Screen Slides.joboptions", "ColorImageResolution=5"},
-     1,
-     "{work}/Screen Slides.joboptions: ColorImageResolution: ",
-     ""},
-    {"diff missing",
-     {"diff", "{work}/Screen Slides.joboptions", "{work}/missing.joboptions"},
-     2,
-     "",
-     "pdfsettings: {work}/missing.joboptions: "},
-    {"diff equal",
-     {"diff", "{work}/Screen Slides.joboptions", "{work}/Screen Slides.joboptions"},
-     0,
-     "",
-     ""},
-    {"schema unknown key",
-     {"schema", "Xyzzy"},
-     2,
-     "",
-     "pdfsettings: the standard schema has no key Xyzzy\n"},
-    {"schema misspelt key",
-     {"schema", "colorimageresolutoin"},
-     2,
-     "",
-     "pdfsettings: the standard schema has no key colorimageresolutoin (did you mean "
-     "ColorImageResolution, "},
-    {"schema of an array member",
-     {"schema", "OtherNamespaces[1].MetricUnit"},
-     0,
-     "type      MetricUnitParams\ncategory  string\noneof     [inch cm mm pixel point]\n",
-     ""},
-    {"schema key",
-     {"schema", "ColorImageResolution"},
-     0,
-     "key       ColorImageResolution\ntype      ImageResolutionType\ncategory  int\nmin       9\n"
-     "max       2400\ndefault   150\n",
-     ""},
-    {"schema nested key", {"schema", "ColorImageDict.QFactor"}, 0, "type      real\n", ""},
-    {"schema every key", {"schema"}, 0, "\nCompatibilityLevel    ", ""},
-};
-
-INSTANTIATE_TEST_SUITE_P(Table, CommandCases, ::testing::ValuesIn(kCases), [](const auto& row) {
-    std::string name = row.param.name;
-    for (char& ch : name) {
-        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Table, CommandCases, ::testing::ValuesIn(tool_cases::kCases),
+                         [](const auto& row) {
+                             std::string name = row.param.name;
+                             for (char& ch : name) {
+                                 if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
 
 TEST_F(Commands, AFailedReadOfStandardInputSaysSo) {
     const Outcome outcome = Tool({"show", "-"}, "this is no settings file\n");

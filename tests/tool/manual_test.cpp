@@ -2,6 +2,7 @@
 // the page has a section for every command and reads without warnings, and
 // the completion offers commands, keys and installed names.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -13,7 +14,7 @@ namespace {
 using tool_test::Outcome;
 
 const std::vector<std::string> kCommands = {"dir",   "list", "show", "fmt",    "check", "set",
-                                            "unset", "new",  "diff", "schema", "help"};
+                                            "unset", "new",  "diff", "schema", "edit",  "help"};
 
 std::string Share(const std::string& name) {
     return std::string(PDFSETTINGS_TOOL_SHARE) + "/" + name;
@@ -22,9 +23,11 @@ std::string Share(const std::string& name) {
 class Manual : public ToolEndToEnd {
 protected:
     // What the bash completion offers for a command line whose last word is
-    // being completed, one offer a line.
-    std::string Complete(const std::vector<std::string>& words) {
-        std::string array = "'" + std::string(PDFSETTINGS_TOOL_PATH) + "'";
+    // being completed, one offer a line; the tool as the line's first word
+    // is written, quoting included.
+    std::string Complete(const std::vector<std::string>& words,
+                         const std::string& toolWord = "'" PDFSETTINGS_TOOL_PATH "'") {
+        std::string array = toolWord;
         for (const std::string& word : words) array += " '" + word + "'";
         const std::string script = "source '" + Share("pdfsettings.bash") + "'; COMP_WORDS=(" +
                                    array + "); COMP_CWORD=" + std::to_string(words.size()) +
@@ -67,6 +70,26 @@ TEST_F(Manual, BashCompletesCommandsKeysAndInstalledNames) {
     tool_test::CopyFile(Sample("Screen Slides"),
                         folders.UserSettings() + "/Screen Slides.joboptions");
     EXPECT_EQ(Complete({"show", "Scre"}), "Screen Slides\n");
+    EXPECT_EQ(Complete({"ed"}), "edit\n");
+    EXPECT_EQ(Complete({"edit", "--port", "8080", "--no"}), "--no-browser\n");
+    EXPECT_EQ(Complete({"edit", "Scre"}), "Screen Slides\n");
+}
+
+// A name is offered as it stands: one that reads as a command substitution
+// is not run. The tool is the one the line names, here by a path below the
+// home folder with an escaped blank in it.
+TEST_F(Manual, BashRunsNothingOfANameAndAsksTheToolTheLineNames) {
+    tool_test::MakeFolders(folders.UserSettings());
+    const std::string name = "$(echo ran)x";
+    tool_test::CopyFile(Sample("Screen Slides"),
+                        folders.UserSettings() + "/" + name + ".joboptions");
+    EXPECT_EQ(Complete({"show", "$"}), name + "\n");
+    const std::string tool = PDFSETTINGS_TOOL_PATH;
+    tool_test::MakeFolders(folders.Root() + "/home");
+    ASSERT_EQ(::symlink(tool.substr(0, tool.rfind('/')).c_str(),
+                        (folders.Root() + "/home/my tools").c_str()),
+              0);
+    EXPECT_EQ(Complete({"schema", "MaxSubs"}, "'~/my\\ tools/pdfsettings'"), "MaxSubsetPct\n");
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 #include "io/file_problems.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "platform/host_platform.h"
@@ -21,24 +18,19 @@ std::string Reason(std::errc code) {
     return std::make_error_code(code).message();
 }
 
-std::string ErrnoReason(int number) {
-    return std::error_code(number, std::generic_category()).message();
-}
-
 }  // namespace
 
 std::string ReadProblem(const std::string& path) {
     const fs::path native = fs::u8path(path);
     std::error_code error;
     const fs::file_status status = fs::status(native, error);
-    if (error) return error.message();
     if (fs::is_directory(status)) return Reason(std::errc::is_a_directory);
     // Opening a FIFO to look would wait for a writer, and take its data.
-    if (!fs::is_regular_file(status)) return std::string();
-    errno = 0;
-    std::ifstream in(native, std::ios::binary);
-    if (!in) return errno != 0 ? ErrnoReason(errno) : Reason(std::errc::permission_denied);
-    return std::string();
+    if (!error && !fs::is_regular_file(status)) return std::string();
+    // The system's own words for a missing or unreadable file. What opens
+    // has no reason to be found here, even where it has no status (a Windows
+    // device such as NUL).
+    return OpenProblem(path, false);
 }
 
 std::string WriteProblem(const std::string& path) {
@@ -52,7 +44,11 @@ std::string WriteProblem(const std::string& path) {
     fs::path folder = native.parent_path();
     if (folder.empty()) folder = ".";
     const fs::file_status folderStatus = fs::status(folder, error);
-    if (error) return error.message();
+    if (error) {
+        // Opening the file in it gives the system's words for a missing folder.
+        const std::string problem = OpenProblem(path, true);
+        return problem.empty() ? error.message() : problem;
+    }
     if (!fs::is_directory(folderStatus)) return Reason(std::errc::not_a_directory);
     // The component keeps a file without write permission as it is, even for
     // a user the system would let write it.
@@ -60,14 +56,10 @@ std::string WriteProblem(const std::string& path) {
         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
     if (exists && (status.permissions() & kWrite) == fs::perms::none)
         return "the file is read-only";
-    if (exists) {
-        // Opened for appending and closed again: nothing of the file changes.
-        errno = 0;
-        std::FILE* file = std::fopen(path.c_str(), "ab");
-        if (file == nullptr)
-            return errno != 0 ? ErrnoReason(errno) : Reason(std::errc::permission_denied);
-        std::fclose(file);
-    }
+    // An existing file opened for appending and closed again: nothing of it
+    // changes. A new one's name is asked about as it stands.
+    std::string problem = exists ? OpenProblem(path, true) : NameProblem(path);
+    if (!problem.empty()) return problem;
     std::string created = ProbeCreateIn(folder.u8string());
     if (!created.empty()) return created;
     const fs::space_info space = fs::space(folder, error);

@@ -1,10 +1,8 @@
 #include "io/output.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -113,7 +111,11 @@ std::string ReadWholeFile(const std::string& path) {
         throw ToolError(PrintableName(path) + ": " +
                         std::make_error_code(std::errc::is_a_directory).message());
     std::ifstream in(native, std::ios::binary);
-    if (!in) throw ToolError(PrintableName(path) + ": " + std::strerror(errno));
+    if (!in) {
+        const std::string problem = OpenProblem(path, false);
+        throw ToolError(PrintableName(path) + ": " +
+                        (problem.empty() ? "cannot open it" : problem));
+    }
     std::string bytes;
     char piece[65536];
     while (in.read(piece, sizeof piece) || in.gcount() > 0) {

@@ -65,8 +65,8 @@ int CheckedStandardOutput::Finish(int status) {
     std::cout.clear();
     if (failure == 0) return status;
     if (failure != EPIPE) {
-        std::cerr << "pdfsettings: cannot write to standard output: " << std::strerror(failure)
-                  << "\n";
+        std::cerr << "pdfsettings: cannot write to standard output: "
+                  << StandardOutputFailureReason(failure) << "\n";
     }
     return 2;
 }

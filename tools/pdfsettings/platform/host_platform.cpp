@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 #else
 #include <dlfcn.h>
@@ -47,13 +48,29 @@ std::string Narrow(const std::wstring& wide) {
     return utf8;
 }
 
+// The system's message for an error code, without its line end and full
+// stop; the code itself where the system has no message for it.
+std::string SystemReason(DWORD code) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason = length > 0 && text != nullptr ? std::wstring(text, length) : L"";
+    if (text != nullptr) LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' ||
+                               reason.back() == L' ' || reason.back() == L'.')) {
+        reason.pop_back();
+    }
+    return reason.empty() ? "Windows error " + std::to_string(code) : Narrow(reason);
+}
+
 }  // namespace
 
 bool DynamicLibrary::Open(const std::string& path, std::string* reason) {
     Close();
     handle_ = LoadLibraryW(Wide(path).c_str());
     if (handle_ == nullptr) {
-        *reason = "Windows error " + std::to_string(GetLastError());
+        *reason = SystemReason(GetLastError());
         return false;
     }
     return true;
@@ -97,8 +114,43 @@ void UseBinaryStandardStreams() {
 
 void IgnoreBrokenPipeSignal() {}
 
+namespace {
+
+// The system's error code of the last failed write or close of standard
+// output, for its words; 0 where the C runtime failed without asking it.
+DWORD lastOutputError = 0;
+
+// The errno value of a failed write or close, with the system's code kept.
+int OutputFailure(int number) {
+    lastOutputError = GetLastError();
+    // The C runtime does not answer EPIPE for every kind of pipe that lost its reader.
+    if (lastOutputError == ERROR_NO_DATA || lastOutputError == ERROR_BROKEN_PIPE) return EPIPE;
+    return number != 0 ? number : EIO;
+}
+
+}  // namespace
+
 int WriteStandardOutputBytes(const char* bytes, size_t count) {
-    return WriteDescriptorBytes(_fileno(stdout), bytes, count);
+    while (count > 0) {
+        const unsigned piece = count > 0x40000000 ? 0x40000000u : static_cast<unsigned>(count);
+        SetLastError(0);
+        errno = 0;
+        const int written = _write(_fileno(stdout), bytes, piece);
+        if (written < 0) return OutputFailure(errno);
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return OutputFailure(ENOSPC);
+        }
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
+int CloseStandardOutput() {
+    SetLastError(0);
+    errno = 0;
+    return _close(_fileno(stdout)) == 0 ? 0 : OutputFailure(errno);
 }
 
 int WritableDescriptorNamed(const std::string& /*path*/) {
@@ -117,30 +169,12 @@ int WriteDescriptorBytes(int fd, const char* bytes, size_t count) {
     return 0;
 }
 
-int CloseStandardOutput() {
-    return _close(_fileno(stdout)) == 0 ? 0 : errno;
-}
-
 namespace {
 
 // The lock is one byte far beyond any settings file's end: Windows locks are
 // mandatory for the range they cover, and the component must still read the file.
 constexpr DWORD kLockOffsetHigh = 0x7FFFFFFF;
 constexpr DWORD kLockOffsetLow = 0xFFFFFFFE;
-
-std::string SystemReason(DWORD code) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring reason = length > 0 && text != nullptr ? std::wstring(text, length) : L"";
-    if (text != nullptr) LocalFree(text);
-    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' ||
-                               reason.back() == L' ' || reason.back() == L'.')) {
-        reason.pop_back();
-    }
-    return reason.empty() ? "Windows error " + std::to_string(code) : Narrow(reason);
-}
 
 HANDLE OpenShared(const std::wstring& path, DWORD access) {
     return CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -159,16 +193,22 @@ bool SameFile(HANDLE a, HANDLE b) {
 
 }  // namespace
 
-uint64_t PhysicalMemoryBytes() {
-    MEMORYSTATUSEX status{};
-    status.dwLength = sizeof status;
-    return GlobalMemoryStatusEx(&status) != 0 ? status.ullTotalPhys : 0;
+std::string StandardOutputFailureReason(int failure) {
+    return lastOutputError != 0 ? SystemReason(lastOutputError) : std::strerror(failure);
 }
 
-std::string ProbeCreateIn(const std::string& folder) {
-    const std::wstring name =
-        Wide(folder) + L"\\.pdfsettings-probe-" + std::to_wstring(GetCurrentProcessId());
-    HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+std::string OpenProblem(const std::string& path, bool forWriting) {
+    HANDLE file = CreateFileW(Wide(path).c_str(), forWriting ? FILE_APPEND_DATA : GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return SystemReason(GetLastError());
+    CloseHandle(file);
+    return std::string();
+}
+
+std::string NameProblem(const std::string& path) {
+    // Made new and gone again with its handle: no other file is touched.
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -176,6 +216,16 @@ std::string ProbeCreateIn(const std::string& folder) {
     }
     CloseHandle(file);
     return std::string();
+}
+
+uint64_t PhysicalMemoryBytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) != 0 ? status.ullTotalPhys : 0;
+}
+
+std::string ProbeCreateIn(const std::string& folder) {
+    return NameProblem(folder + "\\.pdfsettings-probe-" + std::to_string(GetCurrentProcessId()));
 }
 
 FileLock::Step FileLock::LockOnce(const std::string& path, const std::function<void()>* onWait,
@@ -315,6 +365,30 @@ int WriteDescriptorBytes(int fd, const char* bytes, size_t count) {
 int CloseStandardOutput() {
     // EINTR leaves the descriptor closed on Linux; nothing was lost then.
     return close(STDOUT_FILENO) == 0 || errno == EINTR ? 0 : errno;
+}
+
+std::string StandardOutputFailureReason(int failure) {
+    return std::strerror(failure);
+}
+
+std::string OpenProblem(const std::string& path, bool forWriting) {
+    const int flags = (forWriting ? O_WRONLY | O_APPEND : O_RDONLY) | O_NONBLOCK | O_NOCTTY;
+    const int fd = open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
+    return std::string();
+}
+
+std::string NameProblem(const std::string& path) {
+    // Any byte but '/' and NUL may stand in a name: only its length can be wrong.
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    const size_t length = slash == std::string::npos ? path.size() : path.size() - slash - 1;
+    const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest > 0 && length > static_cast<size_t>(longest)) return std::strerror(ENAMETOOLONG);
+    return std::string();
 }
 
 uint64_t PhysicalMemoryBytes() {

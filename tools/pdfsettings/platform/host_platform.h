@@ -42,7 +42,8 @@ bool StandardOutputIsTerminal();
 void UseBinaryStandardStreams();
 // A write to a closed pipe answers an error (EPIPE) instead of ending the process.
 void IgnoreBrokenPipeSignal();
-// Writes every byte to standard output; 0, or the errno value of the failure.
+// Writes every byte to standard output; 0, or the errno value of the
+// failure: EPIPE on every system when the reader of a pipe has gone.
 int WriteStandardOutputBytes(const char* bytes, size_t count);
 // The same for any open descriptor.
 int WriteDescriptorBytes(int fd, const char* bytes, size_t count);
@@ -54,6 +55,20 @@ int WriteDescriptorBytes(int fd, const char* bytes, size_t count);
 int WritableDescriptorNamed(const std::string& path);
 // Closes standard output; 0, or the errno value the system answered.
 int CloseStandardOutput();
+// The system's words for the failure that either of the two answered last.
+std::string StandardOutputFailureReason(int failure);
+
+// Why the file cannot be opened, in the system's own words; empty when it
+// can. For reading, or with forWriting for writing without changing it (no
+// creating, no truncating). On Windows the words are the system's message
+// for its error code, as its other programs give them. A FIFO is opened
+// without waiting for its other end.
+std::string OpenProblem(const std::string& path, bool forWriting);
+
+// Why no file of this name can be made in its folder, in the system's words,
+// for a name that is not taken: too long, or characters the system refuses.
+// Empty when the name is fine. Changes nothing on disk that stays.
+std::string NameProblem(const std::string& path);
 
 // The machine's physical memory in bytes; 0 when the system cannot tell.
 uint64_t PhysicalMemoryBytes();

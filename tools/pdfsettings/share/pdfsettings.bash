@@ -5,19 +5,28 @@ _pdfsettings_keys() {
     "$1" schema 2>/dev/null | awk 'NR > 1 { print $1 }'
 }
 
-_pdfsettings_names() {
-    "$1" list --names 2>/dev/null
+# Adds the installed names that begin with the word being completed. Not
+# through compgen -W, which would expand a name such as "$(cmd)" and run it.
+_pdfsettings_add_names() {
+    local name
+    while IFS= read -r name; do
+        [[ $name == "$2"* ]] && COMPREPLY+=("$name")
+    done < <("$1" list --names 2>/dev/null)
 }
 
 _pdfsettings() {
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local tool=${COMP_WORDS[0]}
-    local commands="dir list show fmt check set unset new diff schema help"
+    # The tool that the line names, unquoted and with a leading ~/ read as the
+    # home folder. It is run as it stands, never evaluated: pressing Tab must
+    # not run what the line holds.
+    local tool=${COMP_WORDS[0]//[\\\'\"]/}
+    [[ $tool == "~/"* ]] && tool=$HOME/${tool#"~/"}
+    local commands="dir list show fmt check set unset new diff schema edit help"
     local command="" i arguments=0
     for ((i = 1; i < COMP_CWORD; i++)); do
         case ${COMP_WORDS[i]} in
-            --library | --color | -o | --output | --schema | --overrides | --trailer) ((i++)) ;;
+            --library | --color | -o | --output | --schema | --overrides | --trailer | --port) ((i++)) ;;
             -*) ;;
             *)
                 if [[ -z $command ]]; then
@@ -39,7 +48,7 @@ _pdfsettings() {
             COMPREPLY=($(compgen -W $'auto\nalways\nnever' -- "$cur"))
             return
             ;;
-        --overrides) return ;;
+        --overrides | --port) return ;;
     esac
     if [[ -z $command ]]; then
         COMPREPLY=($(compgen -W "${commands// /$'\n'}"$'\n--library\n--color\n--version\n--help' -- "$cur"))
@@ -54,6 +63,7 @@ _pdfsettings() {
             check) options+=$'\n--json\n--strict\n--schema' ;;
             set) options+=$'\n-o\n--force\n--trailer' ;;
             unset | new) options+=$'\n-o' ;;
+            edit) options+=$'\n--no-browser\n--port' ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
@@ -67,7 +77,8 @@ _pdfsettings() {
             ;;
         set | unset)
             if ((arguments == 0)); then
-                COMPREPLY=($(compgen -f -- "$cur") $(compgen -W "$(_pdfsettings_names "$tool")" -- "$cur"))
+                COMPREPLY=($(compgen -f -- "$cur"))
+                _pdfsettings_add_names "$tool" "$cur"
             elif [[ $command == set ]]; then
                 COMPREPLY=($(compgen -S = -W "$(_pdfsettings_keys "$tool")" -- "$cur"))
                 compopt -o nospace 2>/dev/null
@@ -75,8 +86,9 @@ _pdfsettings() {
                 COMPREPLY=($(compgen -W "$(_pdfsettings_keys "$tool")" -- "$cur"))
             fi
             ;;
-        show | fmt | check | diff)
-            COMPREPLY=($(compgen -f -- "$cur") $(compgen -W "$(_pdfsettings_names "$tool")" -- "$cur"))
+        show | fmt | check | diff | edit)
+            COMPREPLY=($(compgen -f -- "$cur"))
+            _pdfsettings_add_names "$tool" "$cur"
             ;;
     esac
 }
