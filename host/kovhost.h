@@ -24,6 +24,13 @@ void ClearReportedErrors();
 // current must not ask again.
 int64_t BootstrapCalls();
 
+// The most bytes that the memory interface's live blocks may hold together;
+// an Alloc or Realloc that would go beyond it answers none, as a host out
+// of memory does. 0, the start, sets no bound. Where the system promises
+// memory it may not have (Linux), a host that sets a bound is told no and
+// can say so, instead of being ended by the system once the pages are used.
+void SetMemoryLimit(uint64_t bytes);
+
 // The path argument of the component's procedures ("NewFromFile", "Write"):
 // the byte-order mark FE FF, then the path in UTF-16 big-endian, no
 // terminating zero. The path is UTF-8, as file names are on the systems the

@@ -8,6 +8,7 @@
 #include "books.h"
 #include "broker_install.h"
 #include "kov/kov_memory.h"
+#include "kovhost.h"
 #include "pointer_set.h"
 #include "registry.h"
 
@@ -28,6 +29,24 @@ PointerSet& Blocks() {
 
 char* Start(void* block) {
     return static_cast<char*>(block) - kHeader;
+}
+
+// The bytes the live blocks hold together, headers not counted, and the
+// most they may hold (0: no bound).
+struct ByteBooks {
+    uint64_t live = 0;
+    uint64_t limit = 0;
+};
+
+ByteBooks& Bytes() {
+    static ByteBooks bytes;
+    return bytes;
+}
+
+// Whether the live blocks may grow by more bytes.
+bool WithinLimit(uint64_t more) {
+    const ByteBooks& bytes = Bytes();
+    return bytes.limit == 0 || (bytes.live <= bytes.limit && more <= bytes.limit - bytes.live);
 }
 
 uint32_t SizeOf(void* block) {
@@ -53,10 +72,13 @@ void* Enter(char* start, uint32_t size) {
 
 void* AllocBlock(uint32_t size) {
     if (ShouldFail(Fault::Alloc)) return nullptr;
+    if (!WithinLimit(size)) return nullptr;
     auto* start = static_cast<char*>(std::malloc(kHeader + size));
     if (start == nullptr) return nullptr;
     void* block = Enter(start, size);
-    if (block != nullptr) CountLive(&Books::memoryBlocks, 1);
+    if (block == nullptr) return nullptr;
+    CountLive(&Books::memoryBlocks, 1);
+    Bytes().live += size;
     return block;
 }
 
@@ -64,22 +86,30 @@ void* ReallocBlock(void* block, uint32_t size) {
     if (block == nullptr) return AllocBlock(size);
     if (!Blocks().Contains(block)) return nullptr;
     if (ShouldFail(Fault::Alloc)) return nullptr;
+    const uint32_t old = SizeOf(block);
+    if (size > old && !WithinLimit(size - old)) return nullptr;
     auto* moved = static_cast<char*>(std::realloc(Start(block), kHeader + size));
     if (moved == nullptr) return nullptr;
     // The set never shrinks, so the entry just erased leaves room for the
     // new one: entering the moved block cannot fail.
     Blocks().Erase(block);
+    Bytes().live = Bytes().live - old + size;
     return Enter(moved, size);
 }
 
 void FreeBlock(void* block) {
     if (block == nullptr || !Blocks().Erase(block)) return;
+    Bytes().live -= SizeOf(block);
     std::free(Start(block));
     CountLive(&Books::memoryBlocks, -1);
 }
 
 uint32_t BlockSize(void* block) {
     return Blocks().Contains(block) ? SizeOf(block) : 0;
+}
+
+void SetMemoryLimit(uint64_t bytes) {
+    Bytes().limit = bytes;
 }
 
 void InstallMemoryProcs() {

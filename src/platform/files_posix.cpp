@@ -5,11 +5,15 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/xattr.h>
+#endif
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -62,9 +66,52 @@ void SyncFolderOf(const std::string& path) {
     close(fd);
 }
 
-// Gives a file just made the template's permission bits, owner and group,
-// through its descriptor. False when the system refuses one of them.
-bool TakeTemplate(int fd, const struct stat& model) {
+#if defined(__linux__)
+// Copies one extended attribute; false when it cannot be read or written.
+bool CopyAttribute(int fd, int modelFd, const char* name) {
+    const ssize_t size = fgetxattr(modelFd, name, nullptr, 0);
+    if (size < 0) return false;
+    std::string value(static_cast<size_t>(size), '\0');
+    const ssize_t got = fgetxattr(modelFd, name, &value[0], value.size());
+    return got >= 0 && fsetxattr(fd, name, value.data(), static_cast<size_t>(got), 0) == 0;
+}
+#endif
+
+// Gives a file just made the extended attributes of the template, as Windows
+// passes a file's security descriptor and named streams on to the file that
+// replaces it. The access list (a POSIX ACL) must come along: without it the
+// group bits, which then stand for the list's mask, would open the file to
+// its whole group and shut out the users the list names. The others (a
+// user's own attributes, a security label) come along where the system lets
+// them. True when the template has none, or its file system keeps none.
+bool TakeExtendedAttributes(int fd, int modelFd) {
+#if defined(__linux__)
+    const ssize_t size = flistxattr(modelFd, nullptr, 0);
+    if (size < 0) return errno == ENOTSUP;
+    std::string names(static_cast<size_t>(size), '\0');
+    const ssize_t got = flistxattr(modelFd, &names[0], names.size());
+    if (got < 0) return false;
+    names.resize(static_cast<size_t>(got));
+    // The names follow each other, each ended by a zero byte.
+    for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const char* name = names.c_str() + at;
+        if (!CopyAttribute(fd, modelFd, name) &&
+            std::strcmp(name, "system.posix_acl_access") == 0) {
+            return false;
+        }
+    }
+    return true;
+#else
+    static_cast<void>(fd);
+    static_cast<void>(modelFd);
+    return true;
+#endif
+}
+
+// Gives a file just made the template's permission bits, owner, group and
+// extended attributes, through its descriptor. False when the system refuses one
+// of them.
+bool TakeTemplate(int fd, int modelFd, const struct stat& model) {
     struct stat made {};
     if (fstat(fd, &made) != 0) return false;
     if (made.st_uid != model.st_uid || made.st_gid != model.st_gid) {
@@ -73,7 +120,7 @@ bool TakeTemplate(int fd, const struct stat& model) {
         const gid_t group = made.st_gid != model.st_gid ? model.st_gid : static_cast<gid_t>(-1);
         if (fchown(fd, owner, group) != 0) return false;
     }
-    return fchmod(fd, model.st_mode & 07777) == 0;
+    return fchmod(fd, model.st_mode & 07777) == 0 && TakeExtendedAttributes(fd, modelFd);
 }
 
 // The flags of open(2) for the access asked for. A handle without access
@@ -106,12 +153,14 @@ HANDLE OpenWide(LPCWSTR fileName, DWORD desiredAccess, DWORD creationDisposition
         return INVALID_HANDLE_VALUE;
     }
     struct stat model {};
+    int modelFd = -1;
     if (templateFile != nullptr) {
         const platform_posix::OpenFile* from = platform_posix::FindOpenFile(templateFile);
         if (from == nullptr) {
             Fail(ERROR_INVALID_HANDLE);
             return INVALID_HANDLE_VALUE;
         }
+        modelFd = from->fd;
         if (fstat(from->fd, &model) != 0) {
             FailFromErrno();
             return INVALID_HANDLE_VALUE;
@@ -153,7 +202,7 @@ HANDLE OpenWide(LPCWSTR fileName, DWORD desiredAccess, DWORD creationDisposition
         FailFromErrno(path.c_str());
         return INVALID_HANDLE_VALUE;
     }
-    if (fromTemplate && !TakeTemplate(fd, model)) {
+    if (fromTemplate && !TakeTemplate(fd, modelFd, model)) {
         close(fd);
         unlink(path.c_str());
         Fail(ERROR_ACCESS_DENIED);

@@ -42,6 +42,32 @@ TEST_F(MemoryTest, AllocFaultAnswersNoneAndReallocKeepsTheOldBlock) {
     memory.free(block);
 }
 
+TEST_F(MemoryTest, LimitRefusesWhatWouldGoBeyondTheLiveBytes) {
+    kovhost::SetMemoryLimit(100);
+    void* a = memory.alloc(60);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(memory.alloc(41), nullptr) << "60 + 41 is beyond 100";
+    void* b = memory.alloc(40);
+    ASSERT_NE(b, nullptr) << "60 + 40 is the bound itself";
+    std::memcpy(b, "kept", 4);
+    EXPECT_EQ(memory.realloc(b, 41), nullptr);
+    EXPECT_EQ(memory.blockSize(b), 40u);
+    EXPECT_EQ(std::memcmp(b, "kept", 4), 0) << "a refused realloc keeps the block";
+    void* shrunk = memory.realloc(a, 10);
+    ASSERT_NE(shrunk, nullptr) << "shrinking needs no room";
+    void* grown = memory.realloc(b, 90);
+    ASSERT_NE(grown, nullptr) << "10 + 90: the room shrinking and growing made";
+    memory.free(shrunk);
+    void* c = memory.alloc(10);
+    ASSERT_NE(c, nullptr) << "freeing gives the bytes back";
+    memory.free(c);
+    kovhost::SetMemoryLimit(0);
+    void* unbounded = memory.alloc(1000);
+    EXPECT_NE(unbounded, nullptr);
+    memory.free(unbounded);
+    memory.free(grown);
+}
+
 int freedCount = 0;
 void* freedBlock = nullptr;
 void FreeWithMemory(void* block) {

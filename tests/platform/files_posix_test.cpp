@@ -4,8 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -167,6 +171,60 @@ TEST_F(Files, AFileMadeAfterATemplateHasItsOwnerAndBits) {
     EXPECT_EQ(stale.handle, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     EXPECT_FALSE(std::filesystem::exists(Path("other")));
+}
+
+// A file with an access list (a POSIX ACL) beyond its bits passes the list
+// on too: its group bits stand for the list's mask, so bits alone would
+// give the whole group what the list gave one user, and take it from him.
+// The list is written as the system keeps it: version 2, then tag,
+// permissions and id of each entry, in the order of their tags. A user's
+// own attribute comes along as well.
+TEST_F(Files, AFileMadeAfterATemplateHasItsAccessListAndAttributes) {
+    MakeFile(Path("model"));
+    ASSERT_EQ(chmod(Path("model").c_str(), 0640), 0);
+    const auto entry = [](uint16_t tag, uint16_t perms, uint32_t id) {
+        std::string bytes(8, '\0');
+        std::memcpy(&bytes[0], &tag, 2);
+        std::memcpy(&bytes[2], &perms, 2);
+        std::memcpy(&bytes[4], &id, 4);
+        return bytes;
+    };
+    const uint32_t version = 2;
+    const uint32_t none = 0xFFFFFFFF;
+    const std::string list = std::string(reinterpret_cast<const char*>(&version), 4) +
+                             entry(0x01, 6, none) +  // owner rw
+                             entry(0x02, 6, 4242) +  // user 4242 rw
+                             entry(0x04, 4, none) +  // group r
+                             entry(0x10, 6, none) +  // mask rw
+                             entry(0x20, 0, none);   // others nothing
+    const char* const name = "system.posix_acl_access";
+    if (setxattr(Path("model").c_str(), name, list.data(), list.size(), 0) != 0) {
+        GTEST_SKIP() << "no access lists here: " << std::strerror(errno);
+    }
+    const std::string note = "kept beside the settings";
+    if (setxattr(Path("model").c_str(), "user.note", note.data(), note.size(), 0) != 0) {
+        GTEST_SKIP() << "no user attributes here: " << std::strerror(errno);
+    }
+    struct stat modelInfo {};
+    ASSERT_EQ(stat(Path("model").c_str(), &modelInfo), 0);
+    const Handle model(Open(Path("model"), GENERIC_READ, OPEN_EXISTING));
+    ASSERT_NE(model.handle, INVALID_HANDLE_VALUE);
+    const Handle made(CreateFileW(Wide(Path("made")).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, model.handle));
+    ASSERT_NE(made.handle, INVALID_HANDLE_VALUE);
+    std::string taken(list.size() + 64, '\0');
+    const ssize_t size = getxattr(Path("made").c_str(), name, &taken[0], taken.size());
+    ASSERT_GE(size, 0) << "no access list: " << std::strerror(errno);
+    taken.resize(static_cast<size_t>(size));
+    EXPECT_EQ(taken, list);
+    std::string noted(note.size() + 16, '\0');
+    const ssize_t noteSize = getxattr(Path("made").c_str(), "user.note", &noted[0], noted.size());
+    ASSERT_GE(noteSize, 0) << "no user.note: " << std::strerror(errno);
+    noted.resize(static_cast<size_t>(noteSize));
+    EXPECT_EQ(noted, note);
+    struct stat info {};
+    ASSERT_EQ(stat(Path("made").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, modelInfo.st_mode & 07777);
 }
 
 // '?' and '*' are characters of a POSIX name: the attributes are those of

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "kovhost.h"
 #include "settings/pdfsettings_object.h"
 #include "settings/standard_texts.h"
 #include "settings_files.h"
@@ -106,6 +107,16 @@ TEST_F(SettingsRead, AFileOfMoreThan4GiBIsRefusedWithoutReadingIt) {
     const Raised raised = RaisedBy([&] { Settings(path); });
     EXPECT_EQ(raised.number, 2);
     EXPECT_EQ(raised.text, "Error: the settings file is larger than 4 GiB");
+}
+
+TEST_F(SettingsRead, ADeviceWithoutEndStopsAtTheFirstBlockTheHostRefuses) {
+    // A host whose system would end it rather than refuse memory sets a bound.
+    struct Unbound {
+        ~Unbound() { kovhost::SetMemoryLimit(0); }
+    } unbound;
+    kovhost::SetMemoryLimit(uint64_t{1} << 20);
+    const Raised raised = RaisedBy([&] { Settings("/dev/zero"); });
+    EXPECT_EQ(raised.text, "bad allocation");
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 // Every command end to end: its output, its JSON, its exit status and its
 // errors, with settings files copied from the samples into temporary folders.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -64,6 +71,38 @@ TEST_F(Commands, AFailedReadOfStandardInputSaysSo) {
     EXPECT_EQ(outcome.err,
               "pdfsettings: standard input: Joboptions_To_CPOSDict joboptions file is invalid "
               "(reading stopped at line 1, column 1)\n");
+}
+
+// A FIFO gives its bytes once. A text read from one that does not read is
+// reported as the component saw it; opening it again to find the line would
+// wait for another writer, for ever when none comes. The writer here serves
+// every open, so that a second reading ends and shows itself in the message.
+TEST_F(Commands, AFifoThatDoesNotReadIsReportedWithoutReadingItAgain) {
+    const std::string fifo = Work() + "/pipe.joboptions";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    void (*pipeAnswer)(int) = signal(SIGPIPE, SIG_IGN);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+        const std::string text = "this is no settings file\n";
+        while (!done) {
+            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            if (write(fd, text.data(), text.size()) < 0) {
+                // The reader went away meanwhile.
+            }
+            close(fd);
+        }
+    });
+    const Outcome outcome = Tool({"check", fifo});
+    done = true;
+    writer.join();
+    signal(SIGPIPE, pipeAnswer);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err,
+              "pdfsettings: " + fifo + ": Joboptions_To_CPOSDict joboptions file is invalid\n");
 }
 
 TEST_F(Commands, EverySampleIsValid) {
@@ -227,6 +266,31 @@ TEST_F(Commands, PathsThatShowPrintsWorkInSetAndUnset) {
     EXPECT_FALSE(removed.contains("Binding"));
     EXPECT_EQ(removed["TarvekData"], before["TarvekData"]);
     EXPECT_EQ(Tool({"check", copy}).status, 0);
+}
+
+// An OUT that names one of the tool's descriptors is written through it. The
+// file behind the descriptor, which the shell opened for appending, keeps
+// what it held, and what the shell writes after the tool follows.
+TEST_F(Commands, AnOutThatNamesADescriptorIsWrittenThroughIt) {
+    const std::string log = Work() + "/log.txt";
+    const std::string small = Work() + "/small.joboptions";
+    WriteFile(small, "<< /Binding /Left >> settarvekparams\n");
+    const std::string canonical =
+        "<<\r\n  /Binding /Left\r\n>> settarvekparams\r\n<<\r\n>> setpagedevice\r\n";
+    // $0 the tool, $1 the settings, $2 the OUT, $3 the log.
+    const std::string script =
+        "\"$0\" fmt \"$1\" -o \"$2\" >>\"$3\" 2>>\"$3\" 3>>\"$3\" || exit $?; "
+        "echo after >>\"$3\"";
+    for (const std::string out :
+         {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1", "/dev/stderr", "/dev/fd/3"}) {
+        WriteFile(log, "kept\n");
+        tool_test::Invocation run =
+            Prepared({"-c", script, PDFSETTINGS_TOOL_PATH, small, out, log});
+        run.program = "/bin/sh";
+        const Outcome outcome = Checked(tool_test::Run(run));
+        EXPECT_EQ(outcome.status, 0) << out << ": " << outcome.err;
+        EXPECT_EQ(ReadFile(log), "kept\n" + canonical + "after\n") << out;
+    }
 }
 
 TEST_F(Commands, SetToStandardOutputOrAnotherFile) {

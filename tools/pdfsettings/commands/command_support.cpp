@@ -1,5 +1,6 @@
 // What several commands share: writing settings out, printing findings,
 // and keeping set and unset off the trailer.
+#include <cstring>
 #include <iostream>
 
 #include "base/tool_error.h"
@@ -9,6 +10,7 @@
 #include "host/host_values.h"
 #include "io/file_problems.h"
 #include "io/output.h"
+#include "platform/host_platform.h"
 #include "values/value_json.h"
 #include "values/value_text.h"
 
@@ -23,8 +25,13 @@ void PrintFindings(const std::string& file, const std::vector<Finding>& findings
 }
 
 void Emit(Session& session, KOVContainer settings, const std::string& out) {
-    if (out.empty() || out == "-") {
+    const int descriptor = WritableDescriptorNamed(out);
+    if (out.empty() || out == "-" || descriptor == 1) {
         WriteStandardOutput(session.Calls().JobOptionsText(settings));
+    } else if (descriptor >= 0) {
+        const std::string text = session.Calls().JobOptionsText(settings);
+        const int failure = WriteDescriptorBytes(descriptor, text.data(), text.size());
+        if (failure != 0) throw ToolError(PrintableName(out) + ": " + std::strerror(failure));
     } else {
         try {
             session.Calls().Write(settings, out);

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/tool_error.h"
+#include "io/memory_bound.h"
 #include "kovhost.h"
 
 #ifndef PDFSETTINGS_RELATIVE_LIBDIR
@@ -70,6 +71,9 @@ void Component::Start() {
     if (started_) return;
     auto initialize =
         reinterpret_cast<PDFSettingsInitializeFn>(Export(PDFSETTINGS_INITIALIZE_EXPORT));
+    // The host refuses what would go beyond the bound, and the component
+    // says so, before the system would end the run for the memory it took.
+    kovhost::SetMemoryLimit(MemoryBound());
     ForgetReports();
     const int32_t answer = initialize(&KOVHostBootstrap);
     // Every initialisation, whatever it answered, is matched by a termination.

@@ -98,6 +98,12 @@ std::string Session::Explained(const std::string& file, const std::string& repor
     } else {
         const std::string withReason = WithReadReason(file, reported);
         if (withReason != reported) return withReason + NearestInstalled(file);
+        // A pipe or a device would not give the same bytes again: a FIFO
+        // waits for another writer, /dev/zero never ends.
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(std::filesystem::u8path(file), error)) {
+            return reported;
+        }
         try {
             bytes = ReadWholeFile(file);
         } catch (const ToolError&) {

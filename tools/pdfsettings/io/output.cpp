@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <system_error>
 
 #include "base/tool_error.h"
 #include "base/unicode.h"
+#include "io/memory_bound.h"
 #include "platform/host_platform.h"
 
 namespace pdfsettings_tool {
@@ -71,11 +73,32 @@ void WriteStandardOutput(const std::string& bytes) {
     std::cout.flush();
 }
 
+namespace {
+
+// Adds a piece read from the named source, refusing to hold more than a
+// settings text may have or than memory allows: a source without end
+// (/dev/zero) ends the run with an error, not with the system's killer.
+void AppendRead(std::string& bytes, const char* piece, size_t count, const std::string& name) {
+    const uint64_t most = MostInputBytes();
+    if (count > most - bytes.size()) {
+        throw ToolError(name + ": too large to read: more than " + std::to_string(most) + " bytes");
+    }
+    try {
+        bytes.append(piece, count);
+    } catch (const std::bad_alloc&) {
+        throw ToolError(name + ": not enough memory to read it");
+    }
+}
+
+}  // namespace
+
 std::string ReadStandardInput() {
     std::string bytes;
     char piece[65536];
     size_t count = 0;
-    while ((count = std::fread(piece, 1, sizeof piece, stdin)) > 0) bytes.append(piece, count);
+    while ((count = std::fread(piece, 1, sizeof piece, stdin)) > 0) {
+        AppendRead(bytes, piece, count, "standard input");
+    }
     if (std::ferror(stdin)) throw ToolError("cannot read standard input");
     return bytes;
 }
@@ -96,7 +119,7 @@ std::string ReadWholeFile(const std::string& path) {
     std::string bytes;
     char piece[65536];
     while (in.read(piece, sizeof piece) || in.gcount() > 0) {
-        bytes.append(piece, static_cast<size_t>(in.gcount()));
+        AppendRead(bytes, piece, static_cast<size_t>(in.gcount()), PrintableName(path));
     }
     // What was read so far is not the file.
     if (in.bad()) throw ToolError(PrintableName(path) + ": cannot read it to its end");

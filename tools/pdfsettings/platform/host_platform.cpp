@@ -153,6 +153,22 @@ int CloseStandardOutput() {
     return _close(_fileno(stdout)) == 0 ? 0 : OutputFailure(errno);
 }
 
+int WritableDescriptorNamed(const std::string& /*path*/) {
+    return -1;
+}
+
+int WriteDescriptorBytes(int fd, const char* bytes, size_t count) {
+    while (count > 0) {
+        const unsigned piece = count > 0x40000000 ? 0x40000000u : static_cast<unsigned>(count);
+        const int written = _write(fd, bytes, piece);
+        if (written < 0) return errno != 0 ? errno : EIO;
+        if (written == 0) return ENOSPC;
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+    return 0;
+}
+
 namespace {
 
 // The lock is one byte far beyond any settings file's end: Windows locks are
@@ -200,6 +216,12 @@ std::string NameProblem(const std::string& path) {
     }
     CloseHandle(file);
     return std::string();
+}
+
+uint64_t PhysicalMemoryBytes() {
+    MEMORYSTATUSEX status{};
+    status.dwLength = sizeof status;
+    return GlobalMemoryStatusEx(&status) != 0 ? status.ullTotalPhys : 0;
 }
 
 std::string ProbeCreateIn(const std::string& folder) {
@@ -303,8 +325,34 @@ void IgnoreBrokenPipeSignal() {
 }
 
 int WriteStandardOutputBytes(const char* bytes, size_t count) {
+    return WriteDescriptorBytes(STDOUT_FILENO, bytes, count);
+}
+
+int WritableDescriptorNamed(const std::string& path) {
+    std::string number;
+    if (path == "/dev/stdout") {
+        number = "1";
+    } else if (path == "/dev/stderr") {
+        number = "2";
+    } else {
+        for (const std::string& folder : {std::string("/dev/fd/"), std::string("/proc/self/fd/"),
+                                          "/proc/" + std::to_string(getpid()) + "/fd/"}) {
+            if (path.compare(0, folder.size(), folder) == 0) number = path.substr(folder.size());
+        }
+    }
+    if (number.empty() || number.size() > 9 ||
+        number.find_first_not_of("0123456789") != std::string::npos) {
+        return -1;
+    }
+    const int fd = std::stoi(number);
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || (status & O_ACCMODE) == O_RDONLY) return -1;
+    return fd;
+}
+
+int WriteDescriptorBytes(int fd, const char* bytes, size_t count) {
     while (count > 0) {
-        const ssize_t written = write(STDOUT_FILENO, bytes, count);
+        const ssize_t written = write(fd, bytes, count);
         if (written < 0 && errno == EINTR) continue;
         if (written < 0) return errno;
         if (written == 0) return ENOSPC;
@@ -341,6 +389,13 @@ std::string NameProblem(const std::string& path) {
     const long longest = pathconf(folder.c_str(), _PC_NAME_MAX);
     if (longest > 0 && length > static_cast<size_t>(longest)) return std::strerror(ENAMETOOLONG);
     return std::string();
+}
+
+uint64_t PhysicalMemoryBytes() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 0;
+    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
 }
 
 std::string ProbeCreateIn(const std::string& folder) {

@@ -45,6 +45,14 @@ void IgnoreBrokenPipeSignal();
 // Writes every byte to standard output; 0, or the errno value of the
 // failure: EPIPE on every system when the reader of a pipe has gone.
 int WriteStandardOutputBytes(const char* bytes, size_t count);
+// The same for any open descriptor.
+int WriteDescriptorBytes(int fd, const char* bytes, size_t count);
+// The descriptor of this process that a name such as /dev/stdout, /dev/fd/3
+// or /proc/self/fd/1 stands for, when it is open for writing; -1 for every
+// other name. Such a name leads to the file behind the descriptor, which is
+// to be written through the descriptor: replacing that file would drop
+// what the shell appended before and what comes after.
+int WritableDescriptorNamed(const std::string& path);
 // Closes standard output; 0, or the errno value the system answered.
 int CloseStandardOutput();
 // The system's words for the failure that either of the two answered last.
@@ -61,6 +69,9 @@ std::string OpenProblem(const std::string& path, bool forWriting);
 // for a name that is not taken: too long, or characters the system refuses.
 // Empty when the name is fine. Changes nothing on disk that stays.
 std::string NameProblem(const std::string& path);
+
+// The machine's physical memory in bytes; 0 when the system cannot tell.
+uint64_t PhysicalMemoryBytes();
 
 // Creates and at once removes a new empty file in the folder, to learn
 // whether files can be made there; empty, or the system's reason.
