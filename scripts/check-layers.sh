@@ -129,10 +129,10 @@ check_tree() {
     if ! includes=$(find "$tree" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.c' \
         -o -name '*.cc' -o -name '*.cpp' \) -print0 | sort -z | xargs -0 -r awk '
         match($0, /^[ \t]*#[ \t]*include[ \t]*["<][^">]+[">]/) {
-            spec = substr($0, RSTART, RLENGTH)
-            sub(/^[ \t]*#[ \t]*include[ \t]*/, "", spec)
-            kind = substr(spec, 1, 1)
-            print FILENAME "\t" FNR "\t" kind "\t" substr(spec, 2, length(spec) - 2)
+            target = substr($0, RSTART, RLENGTH)
+            sub(/^[ \t]*#[ \t]*include[ \t]*/, "", target)
+            kind = substr(target, 1, 1)
+            print FILENAME "\t" FNR "\t" kind "\t" substr(target, 2, length(target) - 2)
         }'); then
         table_error "$tree" "cannot read every source file"
         return 2

@@ -9,6 +9,7 @@
 
 #include "base/tool_error.h"
 #include "editor_platform.h"
+#include "platform/host_platform.h"
 
 namespace pdfsettings_tool {
 namespace {
@@ -20,22 +21,6 @@ std::wstring Wide(const std::string& utf8) {
     std::wstring wide(static_cast<size_t>(count), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), count);
     return wide;
-}
-
-// The system's words for an error code, in UTF-8.
-std::string Reason(DWORD code) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), reinterpret_cast<char*>(&text),
-        0, nullptr);
-    std::string reason = length > 0 && text != nullptr ? std::string(text, length) : "";
-    if (text != nullptr) LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
-                               reason.back() == ' ' || reason.back() == '.')) {
-        reason.pop_back();
-    }
-    return reason.empty() ? "Windows error " + std::to_string(code) : reason;
 }
 
 // The volume and file index of what the path names; with a link's own
@@ -88,7 +73,7 @@ std::string CreateNewFile(const std::string& path) {
     // is made through a link.
     HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return Reason(GetLastError());
+    if (file == INVALID_HANDLE_VALUE) return LastSystemReason();
     CloseHandle(file);
     return "";
 }

@@ -197,6 +197,10 @@ std::string StandardOutputFailureReason(int failure) {
     return lastOutputError != 0 ? SystemReason(lastOutputError) : std::strerror(failure);
 }
 
+std::string LastSystemReason() {
+    return SystemReason(GetLastError());
+}
+
 std::string OpenProblem(const std::string& path, bool forWriting) {
     HANDLE file = CreateFileW(Wide(path).c_str(), forWriting ? FILE_APPEND_DATA : GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -369,6 +373,10 @@ int CloseStandardOutput() {
 
 std::string StandardOutputFailureReason(int failure) {
     return std::strerror(failure);
+}
+
+std::string LastSystemReason() {
+    return std::strerror(errno);
 }
 
 std::string OpenProblem(const std::string& path, bool forWriting) {

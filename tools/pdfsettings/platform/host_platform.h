@@ -58,6 +58,10 @@ int CloseStandardOutput();
 // The system's words for the failure that either of the two answered last.
 std::string StandardOutputFailureReason(int failure);
 
+// The system's words for why the calling thread's last system call failed
+// (errno on POSIX, GetLastError on Windows).
+std::string LastSystemReason();
+
 // Why the file cannot be opened, in the system's own words; empty when it
 // can. For reading, or with forWriting for writing without changing it (no
 // creating, no truncating). On Windows the words are the system's message
